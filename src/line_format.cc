@@ -1,0 +1,87 @@
+#include "line_format.h"
+
+namespace {
+
+// Appends pieces of a line left to right.
+struct line_writer {
+  char* next;
+
+  void put(char c) { *next++ = c; }
+
+  void text(const char* s) {
+    while (*s != '\0') put(*s++);
+  }
+
+  // A control byte in a name would let the name forge a line of the listing
+  // or drive the terminal, so each prints as '?'.
+  std::size_t printable_name(const char* name) {
+    std::size_t count = 0;
+    for (; name[count] != '\0'; ++count) {
+      const unsigned char c = static_cast<unsigned char>(name[count]);
+      put(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
+    }
+    return count;
+  }
+
+  void blanks(std::size_t count) {
+    while (count-- > 0) put(' ');
+  }
+
+  // Decimal, right-justified in `width` places, or wider when it must be.
+  void decimal(std::uint64_t value, std::size_t width, char fill) {
+    char digits[20];
+    std::size_t count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    for (; width > count; --width) put(fill);
+    while (count > 0) put(digits[--count]);
+  }
+
+  void hex8(std::uint32_t value) {
+    static const char hex_digits[] = "0123456789ABCDEF";
+    for (int shift = 28; shift >= 0; shift -= 4) put(hex_digits[(value >> shift) & 0xF]);
+  }
+};
+
+}  // namespace
+
+std::size_t format_file_line(char* line, const char* name, std::uint64_t length,
+                             std::uint16_t date, std::uint16_t time,
+                             std::uint32_t checksum) {
+  line_writer out{line};
+  const std::size_t name_length = out.printable_name(name);
+  out.blanks(name_length < 12 ? 12 - name_length : 0);
+  out.blanks(2);
+  out.decimal(length, 10, ' ');
+  out.blanks(2);
+
+  // The year field counts from 1980; two digits of the year keep the Date
+  // column eight wide past 1999.
+  out.decimal((date & 0x01E0u) >> 5, 2, '0');
+  out.put('-');
+  out.decimal(date & 0x1Fu, 2, '0');
+  out.put('-');
+  out.decimal(((date >> 9) + 80u) % 100u, 2, '0');
+  out.blanks(2);
+  out.decimal(time >> 11, 2, '0');
+  out.put(':');
+  out.decimal((time & 0x07E0u) >> 5, 2, '0');
+  out.put('.');
+  out.decimal((time & 0x1Fu) * 2u, 2, '0');
+  out.blanks(2);
+
+  out.text("0x");
+  out.hex8(checksum);
+  out.put('\n');
+  return static_cast<std::size_t>(out.next - line);
+}
+
+std::size_t format_name_line(char* line, const char* message, const char* name) {
+  line_writer out{line};
+  out.text(message);
+  out.printable_name(name);
+  out.put('\n');
+  return static_cast<std::size_t>(out.next - line);
+}

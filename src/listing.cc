@@ -1,0 +1,101 @@
+#include "listing.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "checksum/crc32.h"
+#include "line_format.h"
+#include "platform.h"
+#include "search/file_search.h"
+
+namespace {
+
+constexpr std::size_t read_size = 20480;
+
+// One buffer for every file, outside any stack frame: a real-mode stack
+// could not hold it.
+unsigned char read_buffer[read_size];
+
+bool print(const char* text) { return output_write(text, std::strlen(text)); }
+
+// Builds the open path from the pattern's prefixes and the matched name.
+// Returns false when it does not fit.
+bool build_open_path(char* path, const char* pattern, std::size_t prefix_length,
+                     const char* name) {
+  const std::size_t name_length = std::strlen(name);
+  if (prefix_length + name_length >= open_path_size) return false;
+  std::memcpy(path, pattern, prefix_length);
+  std::memcpy(path + prefix_length, name, name_length + 1);
+  return true;
+}
+
+// Reads the stream to its end, counting its bytes and folding them into the
+// checksum. Returns 0, or the error code of a read that failed.
+int read_whole(stream_handle stream, std::uint64_t* length, std::uint32_t* crc) {
+  std::size_t count = 0;
+  do {
+    const int error = stream_read(stream, read_buffer, read_size, &count);
+    if (error != 0) return error;
+    *length += count;
+    crc32_update(crc, read_buffer, static_cast<std::uint16_t>(count));
+  } while (count == read_size);
+  return 0;
+}
+
+// Prints the line of one matched file: its figures, or why there are none.
+// Returns false once standard output has failed.
+bool list_file(const char* pattern, std::size_t prefix_length, const find_record& record) {
+  static char open_path[open_path_size];
+  char line[line_size];
+  stream_handle stream;
+  if (!build_open_path(open_path, pattern, prefix_length, record.name) ||
+      stream_open(open_path, prefix_length, &stream) != 0)
+    return output_write(line, format_name_line(line, "Can't open ", record.name));
+
+  std::uint64_t length = 0;
+  std::uint32_t crc = 0xFFFFFFFFu;
+  const int error = read_whole(stream, &length, &crc);
+  stream_close(stream);
+  // A file not read to its end gets no figures: they would be wrong.
+  if (error != 0)
+    return output_write(line, format_name_line(line, "Can't read ", record.name));
+  return output_write(line, format_file_line(line, record.name, length, record.date,
+                                             record.time, ~crc));
+}
+
+}  // namespace
+
+pattern_split split_pattern(const char* pattern) {
+  const std::size_t drive_length = (pattern[0] != '\0' && pattern[1] == ':') ? 2 : 0;
+  std::size_t prefix_length = drive_length;
+  for (std::size_t i = drive_length; pattern[i] != '\0'; ++i)
+    if (pattern[i] == '\\' || pattern[i] == '/') prefix_length = i + 1;
+  return {drive_length, prefix_length};
+}
+
+int run_listing(int argc, const char* const* argv) {
+  if (argc != 2) {
+    print("Usage: ZEPLORN [filename]\n");
+    if (!output_flush()) output_report_failure();
+    return 2;
+  }
+  const char* pattern = argv[1];
+  const pattern_split split = split_pattern(pattern);
+  if (split.prefix_length > split.drive_length) {
+    print("Listing for ");
+    output_write(pattern, split.prefix_length);
+    print("\n");
+  }
+  print("Name          Length      Date      Time      CRC-32\n");
+  bool output_ok = print("------------  ----------  --------  --------  ----------\n");
+
+  find_record record;
+  while (output_ok && next_match(pattern, &record))
+    output_ok = list_file(pattern, split.prefix_length, record);
+
+  if (!output_flush()) {
+    output_report_failure();
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,42 @@
+// What the listing needs of the system it runs on: file streams, standard
+// output and the end of the process. One backend per platform supplies
+// these (platform_posix.cc here); the listing itself calls nothing else.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// An open file, as the backend identifies it.
+using stream_handle = std::intptr_t;
+
+// Room for the longest path the system can open, with its terminator.
+inline constexpr std::size_t open_path_size = 4096;
+
+// Opens `path` for reading every byte as it is. Its first `typed_length`
+// bytes come from the user's pattern and may use either `\` or `/` as the
+// separator; the rest is a file name, taken byte for byte. Returns 0 and
+// sets `*stream`, or returns a nonzero error code; a file that is not a
+// regular file is not opened.
+int stream_open(const char* path, std::size_t typed_length, stream_handle* stream);
+
+// Reads up to `size` bytes into `buffer` and sets `*count` to the number
+// read; a count below `size` means the end of the file. Returns 0, or a
+// nonzero error code when the read failed.
+int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
+                std::size_t* count);
+
+// Closes a stream that stream_open opened.
+void stream_close(stream_handle stream);
+
+// Adds `count` bytes to standard output. Returns false once any output has
+// been lost.
+bool output_write(const char* bytes, std::size_t count);
+
+// Writes out all buffered output. Returns false when any output was lost.
+bool output_flush();
+
+// Says on standard error, in one line, why standard output was lost.
+void output_report_failure();
+
+// Ends the process with `status`.
+[[noreturn]] void process_exit(int status);

@@ -1,0 +1,113 @@
+// The listing's system services on POSIX, straight on the system calls: a
+// listing is one open, a few large reads and a close per file, and output
+// leaves in large writes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform.h"
+
+namespace {
+
+// Standard output is gathered here and written when full, at the end, and
+// after each line when it is a terminal, where someone watches it grow.
+char output_buffer[64 * 1024];
+std::size_t output_used = 0;
+int output_error = 0;  // errno of the first write that failed; then nothing more is written
+int output_is_terminal = -1;  // not yet known
+
+bool write_all(int descriptor, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = write(descriptor, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+void drain_output_buffer() {
+  if (output_error == 0 && !write_all(STDOUT_FILENO, output_buffer, output_used))
+    output_error = errno;
+  output_used = 0;
+}
+
+}  // namespace
+
+int stream_open(const char* path, std::size_t typed_length, stream_handle* stream) {
+  char native[open_path_size];
+  const std::size_t length = std::strlen(path);
+  if (length >= sizeof native) return ENAMETOOLONG;
+  for (std::size_t i = 0; i <= length; ++i)
+    native[i] = (i < typed_length && path[i] == '\\') ? '/' : path[i];
+  // O_NONBLOCK: should the name have turned into a FIFO since the search,
+  // the open must not wait for a writer; the check below then refuses it.
+  const int descriptor = open(native, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return errno;
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(descriptor);
+    return EINVAL;
+  }
+  *stream = descriptor;
+  return 0;
+}
+
+int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
+                std::size_t* count) {
+  // Fill the buffer unless the file ends: a short count must mean the end.
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t got = read(static_cast<int>(stream), buffer + filled, size - filled);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      *count = filled;
+      return errno;
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  *count = filled;
+  return 0;
+}
+
+void stream_close(stream_handle stream) { close(static_cast<int>(stream)); }
+
+bool output_write(const char* bytes, std::size_t count) {
+  if (output_is_terminal < 0) output_is_terminal = isatty(STDOUT_FILENO);
+  while (count > 0) {
+    if (output_used == sizeof output_buffer) drain_output_buffer();
+    std::size_t room = sizeof output_buffer - output_used;
+    std::size_t taken = count < room ? count : room;
+    std::memcpy(output_buffer + output_used, bytes, taken);
+    output_used += taken;
+    bytes += taken;
+    count -= taken;
+  }
+  if (output_is_terminal && output_used > 0 && output_buffer[output_used - 1] == '\n')
+    drain_output_buffer();
+  return output_error == 0;
+}
+
+bool output_flush() {
+  drain_output_buffer();
+  return output_error == 0;
+}
+
+void output_report_failure() {
+  static const char prefix[] = "zeplorn: can't write the listing: ";
+  const char* reason = std::strerror(output_error);
+  // Nothing more can be done should standard error fail as well.
+  (void)(write_all(STDERR_FILENO, prefix, sizeof prefix - 1) &&
+         write_all(STDERR_FILENO, reason, std::strlen(reason)) &&
+         write_all(STDERR_FILENO, "\n", 1));
+}
+
+void process_exit(int status) { std::exit(status); }

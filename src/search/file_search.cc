@@ -1,0 +1,18 @@
+#include "search/file_search.h"
+
+#include "search/find.h"
+
+bool search_active = false;
+
+int next_match(const char* pattern, find_record* record) {
+  if (!search_active) {
+    if (find_first(pattern, find_attributes, record) != 0) return 0;
+    search_active = true;
+    return 1;
+  }
+  if (find_next(record) != 0) {
+    search_active = false;
+    return 0;
+  }
+  return 1;
+}

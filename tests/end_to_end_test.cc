@@ -1,0 +1,161 @@
+// The built program, run on folders of known files under TZ=UTC, judged by
+// its whole output and its exit status.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+const std::string heading =
+    "Name          Length      Date      Time      CRC-32\n"
+    "------------  ----------  --------  --------  ----------\n";
+
+program_result zeplorn(const std::vector<std::string>& arguments, const std::string& directory) {
+  return run_program(ZEPLORN_BINARY, arguments, directory);
+}
+
+void expect_listing(const program_result& result, const std::string& out) {
+  EXPECT_EQ(result.out, out);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(Usage, AnyArgumentCountButOnePrintsOnlyTheUsageLine) {
+  temp_folder folder;
+  const std::vector<std::string> wrong_counts[] = {{}, {"*.*", "*.*"}, {"a", "b", "c"}};
+  for (const auto& arguments : wrong_counts) {
+    const program_result result = zeplorn(arguments, folder.path());
+    EXPECT_EQ(result.out, "Usage: ZEPLORN [filename]\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 2);
+  }
+}
+
+TEST(Listing, TheExampleRow) {
+  temp_folder folder;
+  write_file(folder / "ABC.TXT", "abc", utc_time(1991, 3, 15, 14, 5, 30));
+  expect_listing(zeplorn({"*.*"}, folder.path()),
+                 heading + "ABC.TXT                3  03-15-91  14:05.30  0x352441C2\n");
+}
+
+TEST(Listing, LengthsAroundTheReadBlock) {
+  temp_folder folder;
+  write_file(folder / "0.bin", "");
+  write_file(folder / "1.bin", patterned_bytes(20479));
+  write_file(folder / "2.bin", patterned_bytes(20480));
+  write_file(folder / "3.bin", patterned_bytes(20481));
+  write_file(folder / "4.bin", patterned_bytes(40960));
+  expect_listing(zeplorn({"*.BIN"}, folder.path()),
+                 heading +
+                     "0.bin                  0  03-15-91  14:05.30  0x00000000\n"
+                     "1.bin              20479  03-15-91  14:05.30  0x6C41E422\n"
+                     "2.bin              20480  03-15-91  14:05.30  0xB30551BA\n"
+                     "3.bin              20481  03-15-91  14:05.30  0x600CE1F4\n"
+                     "4.bin              40960  03-15-91  14:05.30  0x2E629CDE\n");
+}
+
+TEST(Listing, DatesOutsideTheTwentiethCentury) {
+  temp_folder folder;
+  write_file(folder / "a1969", "a", utc_time(1969, 7, 20, 20, 17, 40));
+  write_file(folder / "b1979", "a", utc_time(1979, 12, 31, 23, 59, 59));
+  write_file(folder / "c2000", "a", utc_time(2000, 1, 1, 0, 0, 1));
+  write_file(folder / "d2024", "a", utc_time(2024, 2, 29, 9, 8, 7));
+  write_file(folder / "e2108", "a", utc_time(2108, 1, 1, 0, 0, 0));
+  expect_listing(zeplorn({"*"}, folder.path()),
+                 heading +
+                     "a1969                  1  01-01-80  00:00.00  0xE8B7BE43\n"
+                     "b1979                  1  01-01-80  00:00.00  0xE8B7BE43\n"
+                     "c2000                  1  01-01-00  00:00.00  0xE8B7BE43\n"
+                     "d2024                  1  02-29-24  09:08.06  0xE8B7BE43\n"
+                     "e2108                  1  12-31-07  23:59.58  0xE8B7BE43\n");
+}
+
+TEST(Listing, SubdirectoryWithEitherSeparator) {
+  temp_folder folder;
+  ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
+  write_file(folder / "sub/x.txt", "the sub file");
+  write_file(folder / "top.txt", "abc");
+  const std::string row = "x.txt                 12  03-15-91  14:05.30  0xB61847A8\n";
+  expect_listing(zeplorn({"sub/*.*"}, folder.path()), "Listing for sub/\n" + heading + row);
+  expect_listing(zeplorn({"sub\\*.*"}, folder.path()), "Listing for sub\\\n" + heading + row);
+  expect_listing(zeplorn({folder / "sub/X.TXT"}, "/"),
+                 "Listing for " + folder.path() + "/sub/\n" + heading + row);
+}
+
+TEST(Listing, PatternsThatMatchNothing) {
+  temp_folder folder;
+  ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
+  write_file(folder / "sub/x.txt", "x");
+  write_file(folder / "a.txt", "a");
+  struct {
+    std::string pattern;
+    std::string out;
+  } const cases[] = {
+      {"*.none", heading},
+      {"", heading},
+      {"sub/", "Listing for sub/\n" + heading},
+      {"missing/*.*", "Listing for missing/\n" + heading},
+      {"C:*.*", heading},
+      {"C:\\SRC\\*.C", "Listing for C:\\SRC\\\n" + heading},
+      {"-x*", heading},  // not an option: there are none
+  };
+  for (const auto& c : cases) expect_listing(zeplorn({c.pattern}, folder.path()), c.out);
+}
+
+TEST(Listing, OnlyFilesAndLinksToFilesAreListedAndHiddenOnesToo) {
+  temp_folder folder;
+  write_file(folder / ".profile", "abc");
+  write_file(folder / "file", "abc");
+  ASSERT_EQ(mkdir((folder / "dir").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("file", (folder / "link").c_str()), 0);
+  ASSERT_EQ(symlink("dir", (folder / "link-to-dir").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (folder / "dangling").c_str()), 0);
+  ASSERT_EQ(symlink("loop", (folder / "loop").c_str()), 0);
+  const std::string row = "         3  03-15-91  14:05.30  0x352441C2\n";
+  expect_listing(zeplorn({"*.*"}, folder.path()),
+                 heading +
+                     ".profile      " + row +
+                     "Can't open dangling\n"
+                     "file          " + row +
+                     "link          " + row +
+                     "Can't open loop\n");
+}
+
+TEST(Listing, ABackslashInANameIsPartOfTheName) {
+  temp_folder folder;
+  write_file(folder / "bs\\x.txt", "the bs file");
+  ASSERT_EQ(mkdir((folder / "bs").c_str(), 0755), 0);
+  write_file(folder / "bs/x.txt", "the sub file");
+  expect_listing(zeplorn({"*.*"}, folder.path()),
+                 heading + "bs\\x.txt              11  03-15-91  14:05.30  0xF54B960F\n");
+}
+
+TEST(Listing, NamesCannotForgeLinesOrDriveTheTerminal) {
+  temp_folder folder;
+  write_file(folder / "a\nABC.TXT  3", "abc");
+  write_file(folder / "b\x1b[31m\t", "abc");
+  ASSERT_EQ(symlink("nowhere", (folder / "c\rgone").c_str()), 0);
+  const std::string row = "         3  03-15-91  14:05.30  0x352441C2\n";
+  expect_listing(zeplorn({"*"}, folder.path()),
+                 heading +
+                     "a?ABC.TXT  3  " + row +
+                     "b?[31m?       " + row +
+                     "Can't open c?gone\n");
+}
+
+TEST(Listing, OutputThatCannotBeWrittenFailsTheRun) {
+  temp_folder folder;
+  write_file(folder / "a.txt", "abc");
+  const program_result result = run_program(ZEPLORN_BINARY, {"*.*"}, folder.path(), "/dev/full");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "zeplorn: can't write the listing: No space left on device\n");
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "fixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+temp_folder::temp_folder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zeplorn-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+temp_folder::~temp_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::time_t utc_time(int year, int month, int day, int hours, int minutes, int seconds) {
+  std::tm moment{};
+  moment.tm_year = year - 1900;
+  moment.tm_mon = month - 1;
+  moment.tm_mday = day;
+  moment.tm_hour = hours;
+  moment.tm_min = minutes;
+  moment.tm_sec = seconds;
+  return timegm(&moment);
+}
+
+std::time_t default_file_time() { return utc_time(1991, 3, 15, 14, 5, 30); }
+
+void write_file(const std::string& path, const std::string& contents, std::time_t modified) {
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    if (!file) throw std::runtime_error("cannot write " + path);
+  }
+  set_file_time(path, modified);
+}
+
+void set_file_time(const std::string& path, std::time_t modified) {
+  const timespec times[2] = {{modified, 0}, {modified, 0}};
+  if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+    throw std::runtime_error("cannot set the time of " + path);
+}
+
+std::string patterned_bytes(std::size_t count) {
+  std::string bytes(count, '\0');
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+  return bytes;
+}
+
+namespace {
+
+std::string read_all(int descriptor) {
+  std::string text;
+  char chunk[65536];
+  ssize_t got;
+  while ((got = read(descriptor, chunk, sizeof chunk)) > 0) text.append(chunk, got);
+  close(descriptor);
+  return text;
+}
+
+}  // namespace
+
+program_result run_program(const std::string& program,
+                           const std::vector<std::string>& arguments,
+                           const std::string& directory, const std::string& stdout_path) {
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    int out = out_pipe[1];
+    if (!stdout_path.empty()) out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(err_pipe[1], STDERR_FILENO);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    setenv("TZ", "UTC", 1);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  program_result result;
+  // Both pipes are drained at once, so that a child filling one cannot
+  // stall while the other is read.
+  std::thread err_reader([&] { result.err = read_all(err_pipe[0]); });
+  result.out = read_all(out_pipe[0]);
+  err_reader.join();
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  return result;
+}

@@ -1,0 +1,58 @@
+// Files and processes for tests: a temporary folder filled with files of
+// known contents and times, and a run of a program with its output caught.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the object goes.
+class temp_folder {
+ public:
+  temp_folder();
+  ~temp_folder();
+  temp_folder(const temp_folder&) = delete;
+  temp_folder& operator=(const temp_folder&) = delete;
+
+  // The folder's absolute path, without a trailing slash.
+  const std::string& path() const { return path_; }
+  // The absolute path of `name` inside the folder.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Seconds since the epoch of a moment given in UTC.
+std::time_t utc_time(int year, int month, int day, int hours, int minutes, int seconds);
+
+// 1991-03-15 14:05:30 UTC, the time the fixtures are written at unless a
+// test says otherwise.
+std::time_t default_file_time();
+
+// Creates or replaces the file at `path` with `contents`, last written at
+// `modified`.
+void write_file(const std::string& path, const std::string& contents,
+                std::time_t modified = default_file_time());
+
+// Sets the last-write time of the entry at `path`, not following a link.
+void set_file_time(const std::string& path, std::time_t modified);
+
+// `count` bytes that follow a fixed pattern, for files whose checksum the
+// tests know.
+std::string patterned_bytes(std::size_t count);
+
+struct program_result {
+  int status = -1;  // exit status, or -1 when the program did not exit
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `arguments` in folder `directory` with TZ=UTC, and
+// returns its exit status and what it wrote. When `stdout_path` is given,
+// standard output goes to that file instead of being caught.
+program_result run_program(const std::string& program,
+                           const std::vector<std::string>& arguments,
+                           const std::string& directory,
+                           const std::string& stdout_path = "");
