@@ -1,12 +1,76 @@
 #include "checksum/crc32.h"
 
 #include "checksum/crc32_bits.h"
+#include "checksum/crc32_lanes.h"
+#include "checksum/crc32_paths.h"
+
+namespace {
+
+// Stretches shorter than this cost more to join than they save.
+constexpr std::size_t shortest_lane_length = 32;
+
+using lane_kernel = std::uint32_t (*)(std::uint32_t, const unsigned char*, std::size_t);
+
+// Folds as much of the bytes as fills every lane of the kernel equally,
+// in words, and the rest with the plain loop.
+std::uint32_t fold_in_lanes(lane_kernel kernel, std::size_t lanes, std::uint32_t crc,
+                            const unsigned char* data, std::size_t count) {
+  const std::size_t lane_length = count / lanes / 4 * 4;
+  if (lane_length < shortest_lane_length) return crc32_fold_bytes(crc, data, count);
+  crc = kernel(crc, data, lane_length);
+  const std::size_t done = lanes * lane_length;
+  return crc32_fold_bytes(crc, data + done, count - done);
+}
+
+}  // namespace
+
+bool crc32_path_available(crc32_path path) {
+  switch (path) {
+    case crc32_path::plain:
+      return true;
+#if ZEPLORN_CRC32_LANES
+    case crc32_path::sse2:
+      return __builtin_cpu_supports("sse2");
+    case crc32_path::avx2:
+      return __builtin_cpu_supports("avx2");
+    case crc32_path::avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+#endif
+    default:
+      return false;
+  }
+}
+
+crc32_path crc32_fastest_path() {
+  constexpr crc32_path widest_first[] = {crc32_path::avx512, crc32_path::avx2,
+                                         crc32_path::sse2};
+  for (crc32_path path : widest_first)
+    if (crc32_path_available(path)) return path;
+  return crc32_path::plain;
+}
+
+std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned char* data,
+                              std::size_t count) {
+  switch (path) {
+#if ZEPLORN_CRC32_LANES
+    case crc32_path::sse2:
+      return fold_in_lanes(crc32_lanes_sse2, crc32_sse2_lanes, crc, data, count);
+    case crc32_path::avx2:
+      return fold_in_lanes(crc32_lanes_avx2, crc32_avx2_lanes, crc, data, count);
+    case crc32_path::avx512:
+      return fold_in_lanes(crc32_lanes_avx512, crc32_avx512_lanes, crc, data, count);
+#endif
+    default:
+      return crc32_fold_bytes(crc, data, count);
+  }
+}
 
 std::uint32_t crc32_update(std::uint32_t* state, const unsigned char* data,
                            std::uint16_t length) {
   std::uint32_t crc = state ? *state : 0xFFFFFFFFu;
   if (length == 0) return crc;
-  crc = crc32_fold_bytes(crc, data, length);
+  crc = crc32_fold_with(crc32_fastest_path(), crc, data, length);
   if (state) *state = crc;
   return crc;
 }

@@ -1,0 +1,68 @@
+// Throughput of the CRC-32 engine's paths on the listing's 20,480-byte
+// blocks, with zlib's table-driven crc32 as the yardstick.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <vector>
+
+#include "checksum/crc32.h"
+#include "checksum/crc32_paths.h"
+
+namespace {
+
+constexpr std::size_t block_size = 20480;
+
+std::vector<unsigned char> block() {
+  std::vector<unsigned char> bytes(block_size);
+  std::uint32_t seed = 12345;
+  for (unsigned char& byte : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<unsigned char>(seed >> 16);
+  }
+  return bytes;
+}
+
+void fold_path(benchmark::State& state, crc32_path path) {
+  if (!crc32_path_available(path)) {
+    state.SkipWithError("this CPU cannot run the path");
+    return;
+  }
+  const std::vector<unsigned char> bytes = block();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (auto _ : state) {
+    crc = crc32_fold_with(path, crc, bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block_size));
+}
+
+void update(benchmark::State& state) {
+  const std::vector<unsigned char> bytes = block();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (auto _ : state) {
+    crc32_update(&crc, bytes.data(), block_size);
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block_size));
+}
+
+void zlib_crc32(benchmark::State& state) {
+  const std::vector<unsigned char> bytes = block();
+  uLong crc = crc32(0, nullptr, 0);
+  for (auto _ : state) {
+    crc = crc32(crc, bytes.data(), block_size);
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block_size));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(fold_path, plain, crc32_path::plain);
+BENCHMARK_CAPTURE(fold_path, sse2, crc32_path::sse2);
+BENCHMARK_CAPTURE(fold_path, avx2, crc32_path::avx2);
+BENCHMARK_CAPTURE(fold_path, avx512, crc32_path::avx512);
+BENCHMARK(update);
+BENCHMARK(zlib_crc32);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,27 @@
+// The engine's fast path: many CRC registers stepped side by side in vector
+// registers, each over its own stretch of a block, then joined into one.
+// One source (crc32_lanes.cc) is compiled once per instruction set; the
+// engine picks the widest one the CPU runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Each kernel steps this many vectors of lanes at once, so that the
+// latency of one vector's step hides behind the others.
+inline constexpr std::size_t crc32_lane_vectors = 4;
+
+// Lanes of each kernel: vectors of 128, 256 and 512 bits of 32-bit lanes.
+inline constexpr std::size_t crc32_sse2_lanes = 4 * crc32_lane_vectors;
+inline constexpr std::size_t crc32_avx2_lanes = 8 * crc32_lane_vectors;
+inline constexpr std::size_t crc32_avx512_lanes = 16 * crc32_lane_vectors;
+
+// Folds the kernel's lane count times `lane_length` bytes at `data` into
+// `crc` and returns the new register, exactly as the plain loop would.
+// `lane_length` is a positive multiple of 4.
+std::uint32_t crc32_lanes_sse2(std::uint32_t crc, const unsigned char* data,
+                               std::size_t lane_length);
+std::uint32_t crc32_lanes_avx2(std::uint32_t crc, const unsigned char* data,
+                               std::size_t lane_length);
+std::uint32_t crc32_lanes_avx512(std::uint32_t crc, const unsigned char* data,
+                                 std::size_t lane_length);

@@ -1,0 +1,19 @@
+// The ways the engine can fold bytes, named so that the tests and the
+// benchmark can hold every fast path to the plain loop.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class crc32_path { plain, sse2, avx2, avx512 };
+
+// True when this build and this CPU can run `path`.
+bool crc32_path_available(crc32_path path);
+
+// The fastest path this build and this CPU can run.
+crc32_path crc32_fastest_path();
+
+// Folds `count` bytes at `data` into `crc` along `path`, which must be
+// available, and returns the new register.
+std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc,
+                              const unsigned char* data, std::size_t count);

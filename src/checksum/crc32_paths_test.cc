@@ -1,0 +1,93 @@
+#include "checksum/crc32_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "checksum/crc32.h"
+#include "checksum/crc32_bits.h"
+
+namespace {
+
+class Crc32Path : public testing::TestWithParam<crc32_path> {
+ protected:
+  void SetUp() override {
+    if (!crc32_path_available(GetParam())) GTEST_SKIP() << "this CPU cannot run the path";
+  }
+
+  std::uint32_t fold(std::uint32_t crc, const unsigned char* data, std::size_t count) {
+    return crc32_fold_with(GetParam(), crc, data, count);
+  }
+
+  std::mt19937 random{20261213};
+
+  std::vector<unsigned char> random_bytes(std::size_t count) {
+    std::vector<unsigned char> bytes(count);
+    for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random());
+    return bytes;
+  }
+};
+
+TEST_P(Crc32Path, AgreesWithThePlainLoopAtEveryLengthAndAlignment) {
+  constexpr std::size_t longest = 4100;
+  constexpr std::size_t alignments = 64;
+  const std::vector<unsigned char> bytes = random_bytes(longest + alignments);
+  for (std::size_t offset = 0; offset < alignments; ++offset) {
+    const std::uint32_t start = static_cast<std::uint32_t>(random());
+    // The plain loop's register after each prefix, in one pass.
+    std::uint32_t expected = start;
+    for (std::size_t length = 0; length <= longest; ++length) {
+      ASSERT_EQ(fold(start, bytes.data() + offset, length), expected)
+          << "length " << length << " at offset " << offset;
+      if (length < longest) expected = crc32_fold_byte(expected, bytes[offset + length]);
+    }
+  }
+}
+
+TEST_P(Crc32Path, BlocksSplitAnywhereGiveTheWholeMessagesRegister) {
+  const std::vector<unsigned char> message = random_bytes(200000);
+  const std::uint32_t whole = crc32_fold_bytes(0xFFFFFFFFu, message.data(), message.size());
+  for (int trial = 0; trial < 20; ++trial) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t at = 0; at < message.size();) {
+      const std::size_t count = std::min<std::size_t>(random() % 65536, message.size() - at);
+      crc = fold(crc, message.data() + at, count);
+      at += count;
+    }
+    EXPECT_EQ(crc, whole) << "trial " << trial;
+  }
+}
+
+TEST_P(Crc32Path, KnownChecksumOfALongRunOfOneByte) {
+  // 20,480 bytes of 0xFF, the listing's block: every lane sees the same data.
+  const std::vector<unsigned char> ones(20480, 0xFF);
+  EXPECT_EQ(~fold(0xFFFFFFFFu, ones.data(), ones.size()), 0xBB0186BEu);
+}
+
+std::string path_name(const testing::TestParamInfo<crc32_path>& info) {
+  switch (info.param) {
+    case crc32_path::plain: return "plain";
+    case crc32_path::sse2: return "sse2";
+    case crc32_path::avx2: return "avx2";
+    case crc32_path::avx512: return "avx512";
+  }
+  return "unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, Crc32Path,
+                         testing::Values(crc32_path::plain, crc32_path::sse2, crc32_path::avx2,
+                                         crc32_path::avx512),
+                         path_name);
+
+TEST(Crc32FastestPath, IsOneThisCpuCanRunAndServesTheEngine) {
+  const crc32_path fastest = crc32_fastest_path();
+  EXPECT_TRUE(crc32_path_available(fastest));
+  std::vector<unsigned char> bytes(20480);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 131);
+  std::uint32_t crc = 0xFFFFFFFFu;
+  crc32_update(&crc, bytes.data(), static_cast<std::uint16_t>(bytes.size()));
+  EXPECT_EQ(crc, crc32_fold_bytes(0xFFFFFFFFu, bytes.data(), bytes.size()));
+}
+
+}  // namespace
