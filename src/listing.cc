@@ -34,10 +34,11 @@ bool build_open_path(char* path, const char* pattern, std::size_t prefix_length,
 int read_whole(stream_handle stream, std::uint64_t* length, std::uint32_t* crc) {
   std::size_t count = 0;
   do {
-    const int error = stream_read(stream, read_buffer, read_size, &count);
+    const unsigned char* block = nullptr;
+    const int error = stream_read(stream, read_buffer, read_size, &block, &count);
     if (error != 0) return error;
     *length += count;
-    crc32_update(crc, read_buffer, static_cast<std::uint16_t>(count));
+    crc32_update(crc, block, static_cast<std::uint16_t>(count));
   } while (count == read_size);
   return 0;
 }

@@ -19,11 +19,13 @@ inline constexpr std::size_t open_path_size = 4096;
 // regular file is not opened.
 int stream_open(const char* path, std::size_t typed_length, stream_handle* stream);
 
-// Reads up to `size` bytes into `buffer` and sets `*count` to the number
-// read; a count below `size` means the end of the file. Returns 0, or a
-// nonzero error code when the read failed.
+// Reads the next block of up to `size` bytes of the stream. They land in
+// `buffer`, or stay where the backend already holds them: `*data` says
+// where (valid until the next call on the stream) and `*count` how many. A
+// count below `size` means the end of the file. Returns 0, or a nonzero
+// error code when the read failed.
 int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
-                std::size_t* count);
+                const unsigned char** data, std::size_t* count);
 
 // Closes a stream that stream_open opened.
 void stream_close(stream_handle stream);

@@ -13,6 +13,16 @@
 
 namespace {
 
+// The open file's bytes, read from the system many blocks at a time, so
+// that a large file costs few system calls, and handed out where they lie.
+unsigned char chunk[128 * 1024];
+std::size_t chunk_used = 0;    // bytes already handed out
+std::size_t chunk_filled = 0;  // bytes read into the chunk
+bool chunk_reached_end = false;
+
+// Files this large are read ahead by the system more eagerly.
+constexpr off_t sequential_hint_size = 4 * sizeof chunk;
+
 // Standard output is gathered here and written when full, at the end, and
 // after each line when it is a terminal, where someone watches it grow.
 char output_buffer[64 * 1024];
@@ -39,6 +49,23 @@ void drain_output_buffer() {
   output_used = 0;
 }
 
+// Reads into `buffer` until it is full or the file ends, and sets `*count`
+// to the bytes read: a short count must mean the end of the file. Returns
+// 0, or the error of a read that failed.
+int fill(int descriptor, unsigned char* buffer, std::size_t size, std::size_t* count) {
+  *count = 0;
+  while (*count < size) {
+    const ssize_t got = read(descriptor, buffer + *count, size - *count);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    *count += static_cast<std::size_t>(got);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int stream_open(const char* path, std::size_t typed_length, stream_handle* stream) {
@@ -56,25 +83,31 @@ int stream_open(const char* path, std::size_t typed_length, stream_handle* strea
     close(descriptor);
     return EINVAL;
   }
+  if (status.st_size >= sequential_hint_size)
+    posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+  chunk_used = chunk_filled = 0;
+  chunk_reached_end = false;
   *stream = descriptor;
   return 0;
 }
 
 int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
-                std::size_t* count) {
-  // Fill the buffer unless the file ends: a short count must mean the end.
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = read(static_cast<int>(stream), buffer + filled, size - filled);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      *count = filled;
-      return errno;
-    }
-    filled += static_cast<std::size_t>(got);
+                const unsigned char** data, std::size_t* count) {
+  const std::size_t chunk_size = sizeof chunk / size * size;
+  if (chunk_size == 0) {
+    *data = buffer;
+    return fill(static_cast<int>(stream), buffer, size, count);
   }
-  *count = filled;
+  if (chunk_used == chunk_filled && !chunk_reached_end) {
+    chunk_used = chunk_filled = 0;
+    if (const int error = fill(static_cast<int>(stream), chunk, chunk_size, &chunk_filled))
+      return error;
+    chunk_reached_end = chunk_filled < chunk_size;
+  }
+  // Chunks hold whole blocks, so only the file's last block comes short.
+  *data = chunk + chunk_used;
+  *count = chunk_filled - chunk_used < size ? chunk_filled - chunk_used : size;
+  chunk_used += *count;
   return 0;
 }
 
