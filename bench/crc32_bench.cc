@@ -46,6 +46,23 @@ void update(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block_size));
 }
 
+// Blocks of 1,024 to 8,192 bytes, as a folder of small files gives: the
+// engine's share of listing them.
+void update_small_files(benchmark::State& state) {
+  const std::vector<unsigned char> bytes = block();
+  std::uint32_t seed = 1991;
+  std::int64_t total = 0;
+  for (auto _ : state) {
+    seed = seed * 1103515245u + 12345u;
+    const std::uint16_t length = static_cast<std::uint16_t>(1024 + (seed >> 8) % 7169);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    crc32_update(&crc, bytes.data(), length);
+    benchmark::DoNotOptimize(crc);
+    total += length;
+  }
+  state.SetBytesProcessed(total);
+}
+
 void zlib_crc32(benchmark::State& state) {
   const std::vector<unsigned char> bytes = block();
   uLong crc = crc32(0, nullptr, 0);
@@ -63,6 +80,7 @@ BENCHMARK_CAPTURE(fold_path, sse2, crc32_path::sse2);
 BENCHMARK_CAPTURE(fold_path, avx2, crc32_path::avx2);
 BENCHMARK_CAPTURE(fold_path, avx512, crc32_path::avx512);
 BENCHMARK(update);
+BENCHMARK(update_small_files);
 BENCHMARK(zlib_crc32);
 
 BENCHMARK_MAIN();

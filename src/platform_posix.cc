@@ -19,6 +19,8 @@ unsigned char chunk[128 * 1024];
 std::size_t chunk_used = 0;    // bytes already handed out
 std::size_t chunk_filled = 0;  // bytes read into the chunk
 bool chunk_reached_end = false;
+off_t size_at_open = 0;        // the open file's size when it was opened
+off_t bytes_read = 0;          // from the open file so far
 
 // Files this large are read ahead by the system more eagerly.
 constexpr off_t sequential_hint_size = 4 * sizeof chunk;
@@ -49,9 +51,9 @@ void drain_output_buffer() {
   output_used = 0;
 }
 
-// Reads into `buffer` until it is full or the file ends, and sets `*count`
-// to the bytes read: a short count must mean the end of the file. Returns
-// 0, or the error of a read that failed.
+// Reads the open file into `buffer` until it is full or the file ends, and
+// sets `*count` to the bytes read: a short count must mean the end of the
+// file. Returns 0, or the error of a read that failed.
 int fill(int descriptor, unsigned char* buffer, std::size_t size, std::size_t* count) {
   *count = 0;
   while (*count < size) {
@@ -62,6 +64,11 @@ int fill(int descriptor, unsigned char* buffer, std::size_t size, std::size_t* c
       return errno;
     }
     *count += static_cast<std::size_t>(got);
+    bytes_read += got;
+    // A short read that reaches the size the file had when it was opened
+    // is its end: asking again only to hear so would cost a system call per
+    // file. Short reads before that point are asked again.
+    if (*count < size && bytes_read >= size_at_open) break;
   }
   return 0;
 }
@@ -87,6 +94,8 @@ int stream_open(const char* path, std::size_t typed_length, stream_handle* strea
     posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
   chunk_used = chunk_filled = 0;
   chunk_reached_end = false;
+  size_at_open = status.st_size;
+  bytes_read = 0;
   *stream = descriptor;
   return 0;
 }

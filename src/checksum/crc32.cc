@@ -6,20 +6,21 @@
 
 namespace {
 
-// Stretches shorter than this cost more to join than they save.
-constexpr std::size_t shortest_lane_length = 32;
-
 using lane_kernel = std::uint32_t (*)(std::uint32_t, const unsigned char*, std::size_t);
 
-// Folds as much of the bytes as fills every lane of the kernel equally,
-// in words, and the rest with the plain loop.
-std::uint32_t fold_in_lanes(lane_kernel kernel, std::size_t lanes, std::uint32_t crc,
-                            const unsigned char* data, std::size_t count) {
+// Folds as many bytes as fill every lane of the kernel equally, in whole
+// words, and leaves the rest, fewer than four per lane, to the next
+// narrower path. Even one word per lane beats the plain loop: joining the
+// lanes takes a few hundred steps, not eight per byte.
+std::uint32_t fold_in_lanes(lane_kernel kernel, std::size_t lanes, crc32_path narrower,
+                            std::uint32_t crc, const unsigned char* data, std::size_t count) {
   const std::size_t lane_length = count / lanes / 4 * 4;
-  if (lane_length < shortest_lane_length) return crc32_fold_bytes(crc, data, count);
-  crc = kernel(crc, data, lane_length);
-  const std::size_t done = lanes * lane_length;
-  return crc32_fold_bytes(crc, data + done, count - done);
+  if (lane_length > 0) {
+    crc = kernel(crc, data, lane_length);
+    data += lanes * lane_length;
+    count -= lanes * lane_length;
+  }
+  return crc32_fold_with(narrower, crc, data, count);
 }
 
 }  // namespace
@@ -55,11 +56,14 @@ std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned
   switch (path) {
 #if ZEPLORN_CRC32_LANES
     case crc32_path::sse2:
-      return fold_in_lanes(crc32_lanes_sse2, crc32_sse2_lanes, crc, data, count);
+      return fold_in_lanes(crc32_lanes_sse2, crc32_sse2_lanes, crc32_path::plain, crc, data,
+                           count);
     case crc32_path::avx2:
-      return fold_in_lanes(crc32_lanes_avx2, crc32_avx2_lanes, crc, data, count);
+      return fold_in_lanes(crc32_lanes_avx2, crc32_avx2_lanes, crc32_path::sse2, crc, data,
+                           count);
     case crc32_path::avx512:
-      return fold_in_lanes(crc32_lanes_avx512, crc32_avx512_lanes, crc, data, count);
+      return fold_in_lanes(crc32_lanes_avx512, crc32_avx512_lanes, crc32_path::avx2, crc, data,
+                           count);
 #endif
     default:
       return crc32_fold_bytes(crc, data, count);
