@@ -15,7 +15,7 @@ namespace {
 
 // The open file's bytes, read from the system many blocks at a time, so
 // that a large file costs few system calls, and handed out where they lie.
-unsigned char chunk[128 * 1024];
+unsigned char chunk[256 * 1024];
 std::size_t chunk_used = 0;    // bytes already handed out
 std::size_t chunk_filled = 0;  // bytes read into the chunk
 bool chunk_reached_end = false;
