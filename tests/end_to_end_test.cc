@@ -153,7 +153,9 @@ TEST(Listing, NamesCannotForgeLinesOrDriveTheTerminal) {
 TEST(Listing, OutputThatCannotBeWrittenFailsTheRun) {
   temp_folder folder;
   write_file(folder / "a.txt", "abc");
-  const program_result result = run_program(ZEPLORN_BINARY, {"*.*"}, folder.path(), "/dev/full");
+  run_options options;
+  options.stdout_path = "/dev/full";
+  const program_result result = run_program(ZEPLORN_BINARY, {"*.*"}, folder.path(), options);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "zeplorn: can't write the listing: No space left on device\n");
 }

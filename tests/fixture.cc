@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,20 +72,27 @@ std::string read_all(int descriptor) {
 
 program_result run_program(const std::string& program,
                            const std::vector<std::string>& arguments,
-                           const std::string& directory, const std::string& stdout_path) {
+                           const std::string& directory, const run_options& options) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     int out = out_pipe[1];
-    if (!stdout_path.empty()) out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!options.stdout_path.empty())
+      out = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
+    // Only the standard three stay open, so that a limit on open files
+    // counts the program's own.
+    closefrom(3);
     if (chdir(directory.c_str()) != 0) _exit(126);
     setenv("TZ", "UTC", 1);
+    for (const std::string& setting : options.environment) putenv(const_cast<char*>(setting.c_str()));
+    if (options.open_file_limit != 0) {
+      const rlimit limit{options.open_file_limit, options.open_file_limit};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
+    }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -100,7 +108,9 @@ program_result run_program(const std::string& program,
   result.out = read_all(out_pipe[0]);
   err_reader.join();
   int status = 0;
-  waitpid(child, &status, 0);
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.peak_memory_kib = usage.ru_maxrss;
   return result;
 }

@@ -47,12 +47,20 @@ struct program_result {
   int status = -1;  // exit status, or -1 when the program did not exit
   std::string out;
   std::string err;
+  long peak_memory_kib = 0;  // the largest resident set the program had
+};
+
+struct run_options {
+  // Where standard output goes instead of being caught, when not empty.
+  std::string stdout_path;
+  // NAME=VALUE settings added to the program's environment.
+  std::vector<std::string> environment;
+  // The program's limit on open files, when not 0.
+  unsigned long open_file_limit = 0;
 };
 
 // Runs `program` with `arguments` in folder `directory` with TZ=UTC, and
-// returns its exit status and what it wrote. When `stdout_path` is given,
-// standard output goes to that file instead of being caught.
+// returns its exit status and what it wrote.
 program_result run_program(const std::string& program,
                            const std::vector<std::string>& arguments,
-                           const std::string& directory,
-                           const std::string& stdout_path = "");
+                           const std::string& directory, const run_options& options = {});

@@ -44,11 +44,10 @@ bool crc32_path_available(crc32_path path) {
 }
 
 crc32_path crc32_fastest_path() {
-  constexpr crc32_path widest_first[] = {crc32_path::avx512, crc32_path::avx2,
-                                         crc32_path::sse2};
-  for (crc32_path path : widest_first)
-    if (crc32_path_available(path)) return path;
-  return crc32_path::plain;
+  crc32_path fastest = crc32_path::plain;
+  for (crc32_path path : crc32_every_path)
+    if (crc32_path_available(path)) fastest = path;
+  return fastest;
 }
 
 std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned char* data,

@@ -7,6 +7,10 @@
 
 enum class crc32_path { plain, sse2, avx2, avx512 };
 
+// Every path, narrowest first.
+inline constexpr crc32_path crc32_every_path[] = {crc32_path::plain, crc32_path::sse2,
+                                                  crc32_path::avx2, crc32_path::avx512};
+
 // True when this build and this CPU can run `path`.
 bool crc32_path_available(crc32_path path);
 

@@ -76,8 +76,7 @@ std::string path_name(const testing::TestParamInfo<crc32_path>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, Crc32Path,
-                         testing::Values(crc32_path::plain, crc32_path::sse2, crc32_path::avx2,
-                                         crc32_path::avx512),
+                         testing::ValuesIn(crc32_every_path),
                          path_name);
 
 TEST(Crc32FastestPath, IsOneThisCpuCanRunAndServesTheEngine) {

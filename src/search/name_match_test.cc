@@ -48,6 +48,17 @@ TEST(NameMatches, FollowsTheWildcardRules) {
         << "pattern '" << c.pattern << "' name '" << c.name << "'";
 }
 
+TEST(NameMatches, ManyStarsAgainstALongNameDoNotBacktrack) {
+  // A backtracking matcher tries every way of placing the stars: beyond
+  // reach here. This one reads the pattern once.
+  std::string stars;
+  for (int i = 0; i < 120; ++i) stars += "*a";
+  const std::string name(longest_matched_name, 'a');
+  EXPECT_FALSE(name_matches((stars + "*b").c_str(), name.c_str()));
+  EXPECT_TRUE(name_matches(stars.c_str(), name.c_str()));
+  EXPECT_TRUE(name_matches((stars + "*").c_str(), (name.substr(1) + "b").c_str()));
+}
+
 TEST(NameMatches, HandlesTheLongestNamesAndRefusesLonger) {
   const std::string longest(longest_matched_name, 'a');
   EXPECT_TRUE(name_matches("*", longest.c_str()));

@@ -1,0 +1,155 @@
+// Faults for the end-to-end tests, put under the program with LD_PRELOAD.
+// ZEPLORN_FAULT says which, as KIND:NAME[:NUMBER]; files whose path holds
+// NAME are struck:
+//   open:NAME            their open fails (EACCES)
+//   vanish:NAME          they are removed just before their open
+//   read:NAME:N          reads get their first N bytes, then fail (EIO)
+//   trickle:NAME:N       each read gets N bytes at most, as a pipe might
+//   shrink:NAME:N        after their first read they are cut to N bytes
+//   grow:NAME:N          after their first read N bytes are added to them
+//   write::N             standard output takes N bytes, then fails (EIO)
+// The program itself reads no environment variable; only this shim does.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct fault {
+  std::string kind, name;
+  long long number = 0;
+};
+
+const fault& the_fault() {
+  static const fault parsed = [] {
+    fault f;
+    const char* text = std::getenv("ZEPLORN_FAULT");
+    if (!text) return f;
+    const std::string setting = text;
+    const std::size_t first = setting.find(':');
+    const std::size_t second = setting.find(':', first + 1);
+    f.kind = setting.substr(0, first);
+    f.name = setting.substr(first + 1, second == std::string::npos ? std::string::npos
+                                                                     : second - first - 1);
+    if (second != std::string::npos) f.number = std::atoll(setting.c_str() + second + 1);
+    return f;
+  }();
+  return parsed;
+}
+
+constexpr int tracked = 4096;
+std::string struck_paths[tracked];  // the path of each struck descriptor
+bool first_read_done[tracked];
+long long bytes_written = 0;
+
+bool struck(int descriptor) {
+  return descriptor >= 0 && descriptor < tracked && !struck_paths[descriptor].empty();
+}
+
+template <typename Function>
+Function* next_definition(const char* name) {
+  return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+int open_with_fault(int (*real_open)(const char*, int, ...), const char* path, int flags,
+                    mode_t mode) {
+  const fault& f = the_fault();
+  const bool hit = !f.name.empty() && std::strstr(path, f.name.c_str()) != nullptr;
+  if (hit && f.kind == "open") {
+    errno = EACCES;
+    return -1;
+  }
+  if (hit && f.kind == "vanish") unlink(path);
+  const int descriptor = real_open(path, flags, mode);
+  if (descriptor >= 0 && descriptor < tracked) {
+    struck_paths[descriptor] = hit ? path : "";
+    first_read_done[descriptor] = false;
+  }
+  return descriptor;
+}
+
+void change_size_after_first_read(int descriptor) {
+  const fault& f = the_fault();
+  if (first_read_done[descriptor]) return;
+  first_read_done[descriptor] = true;
+  const char* path = struck_paths[descriptor].c_str();
+  if (f.kind == "shrink") {
+    if (truncate(path, f.number) != 0) std::abort();
+  } else if (f.kind == "grow") {
+    static auto* real_open = next_definition<int(const char*, int, ...)>("open");
+    const int writer = real_open(path, O_WRONLY | O_APPEND, 0);
+    const std::string more(static_cast<std::size_t>(f.number), 'g');
+    if (writer < 0 || write(writer, more.data(), more.size()) != f.number) std::abort();
+    close(writer);
+  }
+}
+
+mode_t mode_argument(int flags, va_list arguments) {
+  return (flags & O_CREAT) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  static auto* real = next_definition<int(const char*, int, ...)>("open");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_argument(flags, arguments);
+  va_end(arguments);
+  return open_with_fault(real, path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  static auto* real = next_definition<int(const char*, int, ...)>("open64");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_argument(flags, arguments);
+  va_end(arguments);
+  return open_with_fault(real, path, flags, mode);
+}
+
+ssize_t read(int descriptor, void* buffer, size_t size) {
+  static auto* real = next_definition<ssize_t(int, void*, size_t)>("read");
+  if (!struck(descriptor)) return real(descriptor, buffer, size);
+  const fault& f = the_fault();
+  if (f.kind == "read") {
+    const off_t offset = lseek(descriptor, 0, SEEK_CUR);
+    if (offset >= f.number) {
+      errno = EIO;
+      return -1;
+    }
+    if (static_cast<long long>(size) > f.number - offset)
+      size = static_cast<size_t>(f.number - offset);
+    return real(descriptor, buffer, size);
+  }
+  if (f.kind == "trickle" && static_cast<long long>(size) > f.number)
+    size = static_cast<size_t>(f.number);
+  const ssize_t got = real(descriptor, buffer, size);
+  change_size_after_first_read(descriptor);
+  return got;
+}
+
+ssize_t write(int descriptor, const void* bytes, size_t count) {
+  static auto* real = next_definition<ssize_t(int, const void*, size_t)>("write");
+  const fault& f = the_fault();
+  if (descriptor == STDOUT_FILENO && f.kind == "write") {
+    if (bytes_written >= f.number) {
+      errno = EIO;
+      return -1;
+    }
+    if (static_cast<long long>(count) > f.number - bytes_written)
+      count = static_cast<size_t>(f.number - bytes_written);
+    bytes_written += static_cast<long long>(count);
+  }
+  return real(descriptor, bytes, count);
+}
+
+}  // extern "C"
