@@ -46,6 +46,24 @@ void update(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block_size));
 }
 
+// One gibibyte in memory, folded block by block as the listing folds a
+// file: the engine's own time for a gibibyte, to set a listing's against.
+void update_one_gibibyte(benchmark::State& state) {
+  constexpr std::size_t gibibyte = std::size_t{1} << 30;
+  const std::vector<unsigned char> random = block();
+  std::vector<unsigned char> bytes(gibibyte);
+  for (std::size_t i = 0; i < gibibyte; ++i) bytes[i] = random[i % block_size] ^ (i >> 14);
+  for (auto _ : state) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t at = 0; at < gibibyte; at += block_size) {
+      const std::size_t count = std::min(block_size, gibibyte - at);
+      crc32_update(&crc, bytes.data() + at, static_cast<std::uint16_t>(count));
+    }
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gibibyte));
+}
+
 // Blocks of 1,024 to 8,192 bytes, as a folder of small files gives: the
 // engine's share of listing them.
 void update_small_files(benchmark::State& state) {
@@ -81,6 +99,7 @@ BENCHMARK_CAPTURE(fold_path, avx2, crc32_path::avx2);
 BENCHMARK_CAPTURE(fold_path, avx512, crc32_path::avx512);
 BENCHMARK(update);
 BENCHMARK(update_small_files);
+BENCHMARK(update_one_gibibyte)->Unit(benchmark::kMillisecond);
 BENCHMARK(zlib_crc32);
 
 BENCHMARK_MAIN();

@@ -88,6 +88,21 @@ TEST(Listing, SubdirectoryWithEitherSeparator) {
                  "Listing for " + folder.path() + "/sub/\n" + heading + row);
 }
 
+TEST(Listing, ADirectoryPrefixPast255CharactersOpensTheRightFiles) {
+  temp_folder folder;
+  // Three levels of 200 characters: a prefix that a 255-character cut
+  // would send elsewhere.
+  std::string prefix;
+  for (char level : {'x', 'y', 'z'}) {
+    prefix += std::string(200, level) + "/";
+    ASSERT_EQ(mkdir((folder / prefix).c_str(), 0755), 0);
+  }
+  write_file(folder / (prefix + "deep.txt"), "abc");
+  expect_listing(zeplorn({prefix + "*.*"}, folder.path()),
+                 "Listing for " + prefix + "\n" + heading +
+                     "deep.txt               3  03-15-91  14:05.30  0x352441C2\n");
+}
+
 TEST(Listing, PatternsThatMatchNothing) {
   temp_folder folder;
   ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
