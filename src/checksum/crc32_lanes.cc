@@ -33,11 +33,23 @@ struct vector_of {
 };
 using lane_vector = vector_of<width>::type;
 
-// The plain loop's step on every lane at once: shift right, and XOR the
-// polynomial into the lanes whose bit shifted out was 1. Subtracting the
-// low bit from zero makes the all-ones mask that selects those lanes.
-lane_vector step(lane_vector crc) {
-  return (crc >> 1) ^ ((lane_vector{} - (crc & 1u)) & crc32_polynomial);
+// `count` of the plain loop's steps at once, for up to six, on every lane.
+// A step tests the register's lowest bit, shifts right by one, and XORs in
+// the polynomial P when the bit was 1. P's five lowest bits are 0, so none
+// of the first five XORs reaches the bit that a later step of the six
+// tests: the steps test bits 0 to count - 1 of the register as it was. The
+// XOR of the step that tested bit i is shifted by the count - 1 - i steps
+// after it, so it adds P >> (count - 1 - i). Taking the steps together
+// spends one shift, not one per step.
+template <int count>
+lane_vector steps(lane_vector crc) {
+  static_assert(count >= 1 && count <= 6);
+  lane_vector result = crc >> count;
+  for (int bit = 0; bit < count; ++bit) {
+    const lane_vector with_polynomial = result ^ (crc32_polynomial >> (count - 1 - bit));
+    result = (crc & (1u << bit)) != 0 ? with_polynomial : result;
+  }
+  return result;
 }
 
 // Returns a * b mod P on every lane, b being the same on all: the scalar
@@ -104,8 +116,8 @@ std::uint32_t CRC32_LANES_NAME(std::uint32_t first, const unsigned char* data,
   const std::size_t stride = 4 * lane_length;
   lane_vector crc0{}, crc1{}, crc2{}, crc3{};
   crc0[0] = first;  // stretch 0
-  // shift runs the plain loop on zero bytes, from x^0 to x^(8 * lane_length)
-  // by the end: a scalar chain that the CPU keeps busy beside the vectors.
+  // One step per word, beside the vectors, takes x^0 to x^(lane_length / 4);
+  // five squarings after the loop make that x^(8 * lane_length).
   std::uint32_t shift = crc32_x_to_the_0;
 
   for (std::size_t at = 0; at < lane_length; at += 4) {
@@ -117,14 +129,22 @@ std::uint32_t CRC32_LANES_NAME(std::uint32_t first, const unsigned char* data,
     crc1 ^= load_words(group + lane_length, stride);
     crc2 ^= load_words(group + 2 * lane_length, stride);
     crc3 ^= load_words(group + 3 * lane_length, stride);
-    for (int bit = 0; bit < 32; ++bit) {
-      crc0 = step(crc0);
-      crc1 = step(crc1);
-      crc2 = step(crc2);
-      crc3 = step(crc3);
-      shift = crc32_step(shift);
+    // 32 steps: 6 + 6 + 6 + 6 + 6 + 2, the four vectors side by side so
+    // that each one's latency hides behind the others.
+    for (int group = 0; group < 5; ++group) {
+      crc0 = steps<6>(crc0);
+      crc1 = steps<6>(crc1);
+      crc2 = steps<6>(crc2);
+      crc3 = steps<6>(crc3);
     }
+    crc0 = steps<2>(crc0);
+    crc1 = steps<2>(crc1);
+    crc2 = steps<2>(crc2);
+    crc3 = steps<2>(crc3);
+    shift = crc32_step(shift);
   }
+
+  for (int squaring = 0; squaring < 5; ++squaring) shift = crc32_multiply(shift, shift);
 
   // Horner's rule joins the four neighbours in each lane.
   const lane_vector groups =
