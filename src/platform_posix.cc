@@ -67,8 +67,10 @@ int fill(int descriptor, unsigned char* buffer, std::size_t size, std::size_t* c
     bytes_read += got;
     // A short read that reaches the size the file had when it was opened
     // is its end: asking again only to hear so would cost a system call per
-    // file. Short reads before that point are asked again.
-    if (*count < size && bytes_read >= size_at_open) break;
+    // file. Short reads before that point are asked again, and so is every
+    // read of a file that claimed no size, as the system's own files in
+    // /proc do whatever they hold.
+    if (*count < size && size_at_open > 0 && bytes_read >= size_at_open) break;
   }
   return 0;
 }

@@ -5,12 +5,14 @@
 //   vanish:NAME          they are removed just before their open
 //   read:NAME:N          reads get their first N bytes, then fail (EIO)
 //   trickle:NAME:N       each read gets N bytes at most, as a pipe might
+//   unsized:NAME:N       the same, and they claim a size of 0, as /proc files do
 //   shrink:NAME:N        after their first read they are cut to N bytes
 //   grow:NAME:N          after their first read N bytes are added to them
 //   write::N             standard output takes N bytes, then fails (EIO)
 // The program itself reads no environment variable; only this shim does.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -130,11 +132,18 @@ ssize_t read(int descriptor, void* buffer, size_t size) {
       size = static_cast<size_t>(f.number - offset);
     return real(descriptor, buffer, size);
   }
-  if (f.kind == "trickle" && static_cast<long long>(size) > f.number)
+  if ((f.kind == "trickle" || f.kind == "unsized") && static_cast<long long>(size) > f.number)
     size = static_cast<size_t>(f.number);
   const ssize_t got = real(descriptor, buffer, size);
   change_size_after_first_read(descriptor);
   return got;
+}
+
+int fstat(int descriptor, struct stat* status) {
+  static auto* real = next_definition<int(int, struct stat*)>("fstat");
+  const int result = real(descriptor, status);
+  if (result == 0 && struck(descriptor) && the_fault().kind == "unsized") status->st_size = 0;
+  return result;
 }
 
 ssize_t write(int descriptor, const void* bytes, size_t count) {

@@ -78,6 +78,7 @@ TEST_F(Faults, ShortReadsBeforeTheEndAreNotTakenForIt) {
                             "c.txt         " + abc_row;
   EXPECT_EQ(zeplorn_with_fault("read:nothing.at.all:0", folder).out, whole);
   EXPECT_EQ(zeplorn_with_fault("trickle:b.bin:999", folder).out, whole);
+  EXPECT_EQ(zeplorn_with_fault("unsized:b.bin:999", folder).out, whole);
 }
 
 TEST_F(Faults, OutputThatFailsMidwayEndsTheRunWithStatusOne) {
