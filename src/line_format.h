@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "search/find_record.h"
+#include "find_record.h"
 
 // Room for the longest line formatted here.
 inline constexpr std::size_t line_size = find_name_size + 64;

@@ -1,6 +1,6 @@
 // What the listing needs of the system it runs on: file streams, standard
-// output and the end of the process. One backend per platform supplies
-// these (platform_posix.cc here); the listing itself calls nothing else.
+// output and the end of the process. Each folder under platform/ supplies
+// them for its system; the listing itself calls nothing else.
 #pragma once
 
 #include <cstddef>

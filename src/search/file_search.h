@@ -1,7 +1,7 @@
 // The matching files of one pattern, one per call.
 #pragma once
 
-#include "search/find_record.h"
+#include "find_record.h"
 
 // True from a search's first match until the call that finds no more.
 extern bool search_active;

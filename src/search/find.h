@@ -1,7 +1,7 @@
 // The system's find-first / find-next service, one backend per platform.
 #pragma once
 
-#include "search/find_record.h"
+#include "find_record.h"
 
 // Files with these MS-DOS attributes are found as well as ordinary ones:
 // hidden (2) and system (4). Directories and the volume label never are.

@@ -1,7 +1,6 @@
-// The record one file search fills, one match at a time. This is the
-// layout of the POSIX backend: a Windows or MS-DOS backend supplies its own
-// header of the same name with the fields below at whatever places its
-// system wants them.
+// The record one file search fills, one match at a time, as the POSIX
+// backend lays it out. Every platform folder has a header of this name
+// with at least `name`, `time` and `date`, and `find_name_size`.
 #pragma once
 
 #include <cstddef>
