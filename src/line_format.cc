@@ -2,6 +2,23 @@
 
 namespace {
 
+// Divides `*value` by ten in place and returns the remainder. It goes by
+// long division, 16 bits at a time, so that no step divides more than 32
+// bits: a 16-bit CPU has no 64-bit division, and the compiler's helper for
+// it is not there in a build without a C runtime. Each step divides
+// (remainder * 65536 + next 16 bits), below 10 * 65536, by ten.
+unsigned divide_by_ten(std::uint64_t* value) {
+  std::uint64_t quotient = 0;
+  std::uint32_t remainder = 0;
+  for (int shift = 48; shift >= 0; shift -= 16) {
+    const std::uint32_t part = (remainder << 16) | ((*value >> shift) & 0xFFFFu);
+    quotient |= static_cast<std::uint64_t>(part / 10u) << shift;
+    remainder = part % 10u;
+  }
+  *value = quotient;
+  return remainder;
+}
+
 // Appends pieces of a line left to right.
 struct line_writer {
   char* next;
@@ -31,10 +48,8 @@ struct line_writer {
   void decimal(std::uint64_t value, std::size_t width, char fill) {
     char digits[20];
     std::size_t count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
+    do digits[count++] = static_cast<char>('0' + divide_by_ten(&value));
+    while (value != 0);
     for (; width > count; --width) put(fill);
     while (count > 0) put(digits[--count]);
   }

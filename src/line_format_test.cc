@@ -40,6 +40,10 @@ TEST(FileLine, MatchesTheColumnsOfTheHeading) {
        "HUGE          4294967299  06-01-24  12:00.00  0xDEADBEEF\n"},
       {"HUGER", 12345678901234u, pack_date(2024, 6, 1), pack_time(12, 0, 0), 0xDEADBEEFu,
        "HUGER         12345678901234  06-01-24  12:00.00  0xDEADBEEF\n"},
+      {"LARGEST", 18446744073709551615u, pack_date(2024, 6, 1), pack_time(12, 0, 0), 0,
+       "LARGEST       18446744073709551615  06-01-24  12:00.00  0x00000000\n"},
+      {"POWER", 10000000000000000000u, pack_date(2024, 6, 1), pack_time(12, 0, 0), 0,
+       "POWER         10000000000000000000  06-01-24  12:00.00  0x00000000\n"},
   };
   for (const auto& c : cases) {
     char line[line_size];

@@ -4,6 +4,7 @@
 #include "checksum/crc32_lanes.h"
 #include "checksum/crc32_paths.h"
 
+#if ZEPLORN_CRC32_LANES
 namespace {
 
 using lane_kernel = std::uint32_t (*)(std::uint32_t, const unsigned char*, std::size_t);
@@ -24,6 +25,7 @@ std::uint32_t fold_in_lanes(lane_kernel kernel, std::size_t lanes, crc32_path na
 }
 
 }  // namespace
+#endif
 
 bool crc32_path_available(crc32_path path) {
   switch (path) {
@@ -73,7 +75,11 @@ std::uint32_t crc32_update(std::uint32_t* state, const unsigned char* data,
                            std::uint16_t length) {
   std::uint32_t crc = state ? *state : 0xFFFFFFFFu;
   if (length == 0) return crc;
+#if ZEPLORN_CRC32_LANES
   crc = crc32_fold_with(crc32_fastest_path(), crc, data, length);
+#else
+  crc = crc32_fold_bytes(crc, data, length);
+#endif
   if (state) *state = crc;
   return crc;
 }

@@ -1,0 +1,33 @@
+/* ZEPLORN.COM: code, data, the zero-initialised data (the read buffer
+   among it) and the stack, all in the one 64 KiB segment that DOS gives a
+   .COM program, from offset 0100h, after the program segment prefix. */
+OUTPUT_FORMAT("elf32-i386")
+OUTPUT_ARCH(i386)
+ENTRY(start)
+
+psp_command_tail = 0x80;
+stack_size = 4096;
+
+SECTIONS
+{
+  . = 0x100;
+  .text : {
+    KEEP(*(.text.start))
+    *(.text .text.*)
+  }
+  .rodata : { *(.rodata .rodata.*) }
+  .data : { *(.data .data.*) }
+  /* No constructors run: the program must have none. */
+  .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+  ASSERT(SIZEOF(.init_array) == 0, "a static object needs a constructor: nothing would run it")
+  .bss (NOLOAD) : {
+    __bss_start = .;
+    *(.bss .bss.*)
+    *(COMMON)
+    __bss_end = .;
+  }
+  . = ALIGN(16) + stack_size;
+  __stack_top = .;
+  ASSERT(__stack_top <= 0xFFF0, "ZEPLORN.COM does not fit in one 64 KiB segment")
+  /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
+}

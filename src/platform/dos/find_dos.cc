@@ -1,0 +1,57 @@
+// find_first / find_next on MS-DOS: the system's own search (4Eh, 4Fh)
+// decides what matches and writes each match into the caller's record.
+#include "dos_call.h"
+#include "search/find.h"
+
+namespace {
+
+// MS-DOS's own code for a search with nothing (more) to find.
+constexpr int no_more_files = 18;
+
+// Runs find first or find next (`function` in AH) with the caller's record
+// as the disk transfer area, then puts back the transfer area that was
+// there before, so that a search leaves the process as it found it.
+// Returns 0, or the system's error code.
+int find_in_record(std::uint16_t function, std::uint16_t attributes, const char* pattern,
+                   find_record* record) {
+  std::uint16_t failed;
+  std::uint16_t error;
+  std::uint16_t record_offset = dos_offset(record);
+  std::uint16_t pattern_offset = dos_offset(pattern);
+  // One block of assembly: the saved transfer area may lie in another
+  // segment, and DS and ES must hold the program's own again before any
+  // compiled code runs.
+  asm volatile(
+      "pushw %%es\n\t"
+      "pushw %%ds\n\t"
+      "mov $0x2F, %%ah\n\t"  // get the transfer area: ES:BX
+      "int $0x21\n\t"
+      "pushw %%es\n\t"
+      "pushw %%bx\n\t"
+      "mov $0x1A, %%ah\n\t"  // set the transfer area: DS:DX, the record
+      "int $0x21\n\t"
+      "mov %%di, %%ax\n\t"   // find first (CX, DS:DX) or find next
+      "mov %%si, %%dx\n\t"
+      "int $0x21\n\t"
+      "sbb %%cx, %%cx\n\t"   // CX = 0xFFFF when the carry flag was set
+      "mov %%ax, %%bx\n\t"   // and then BX holds the error code
+      "popw %%dx\n\t"
+      "popw %%ds\n\t"
+      "mov $0x1A, %%ah\n\t"  // the old transfer area back
+      "int $0x21\n\t"
+      "popw %%ds\n\t"
+      "popw %%es"
+      : "=c"(failed), "=b"(error), "+d"(record_offset), "+S"(pattern_offset)
+      : "0"(attributes), "D"(function)
+      : "ax", "memory", "cc");
+  if (!failed) return 0;
+  return error != 0 ? error : no_more_files;
+}
+
+}  // namespace
+
+int find_first(const char* pattern, unsigned attributes, find_record* record) {
+  return find_in_record(0x4E00, static_cast<std::uint16_t>(attributes), pattern, record);
+}
+
+int find_next(find_record* record) { return find_in_record(0x4F00, 0, "", record); }
