@@ -5,22 +5,53 @@ if(ZEPLORN_WERROR)
   add_compile_options(-Werror)
 endif()
 
-add_executable(zeplorn_dos
-  ${ZEPLORN_PORTABLE_SOURCES}
-  ${ZEPLORN_PLATFORM_DIR}/find_dos.cc
-  ${ZEPLORN_PLATFORM_DIR}/platform_dos.cc
-  ${ZEPLORN_PLATFORM_DIR}/runtime_dos.cc
-  ${ZEPLORN_PLATFORM_DIR}/start_dos.cc)
-target_include_directories(zeplorn_dos PRIVATE src ${ZEPLORN_PLATFORM_DIR})
+set(dos_linker_script ${ZEPLORN_PLATFORM_DIR}/dos.ld)
+
+# Links `target` from its object files into the flat image `image`.
+function(add_dos_program target image)
+  add_executable(${target} ${ARGN}
+    ${ZEPLORN_PLATFORM_DIR}/platform_dos.cc
+    ${ZEPLORN_PLATFORM_DIR}/runtime_dos.cc
+    ${ZEPLORN_PLATFORM_DIR}/start_dos.cc)
+  target_include_directories(${target} PRIVATE src ${ZEPLORN_PLATFORM_DIR})
+  target_link_options(${target} PRIVATE -Wl,-T,${dos_linker_script} -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target}.elf
+                        LINK_DEPENDS ${dos_linker_script})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}>
+            ${CMAKE_CURRENT_BINARY_DIR}/${image}
+    BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/${image})
+endfunction()
+
 # The byte loops of memcpy and memset must not be turned into calls to
 # themselves.
 set_source_files_properties(${ZEPLORN_PLATFORM_DIR}/runtime_dos.cc PROPERTIES
   COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)
-set(dos_linker_script ${ZEPLORN_PLATFORM_DIR}/dos.ld)
-target_link_options(zeplorn_dos PRIVATE -Wl,-T,${dos_linker_script} -Wl,--no-undefined)
-set_target_properties(zeplorn_dos PROPERTIES OUTPUT_NAME zeplorn.elf
-                      LINK_DEPENDS ${dos_linker_script})
-add_custom_command(TARGET zeplorn_dos POST_BUILD
-  COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:zeplorn_dos>
-          ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM
-  BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM)
+
+add_dos_program(zeplorn ZEPLORN.COM
+  ${ZEPLORN_PORTABLE_SOURCES}
+  ${ZEPLORN_PLATFORM_DIR}/find_dos.cc
+  ${ZEPLORN_PLATFORM_DIR}/main_dos.cc)
+add_dos_program(crc32_test_dos CRCTEST.COM
+  src/checksum/crc32.cc
+  tests/dos/crc32_test_dos.cc)
+
+# The host's own build of the program, to show that the same files give
+# the same file lines on both.
+include(ExternalProject)
+ExternalProject_Add(host_zeplorn
+  SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}
+  BINARY_DIR ${CMAKE_CURRENT_BINARY_DIR}/host
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zeplorn
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND "")
+
+# The tests run both programs in DOSBox on a FAT floppy image; see
+# tests/dos/run_dos_tests.sh.
+enable_testing()
+add_test(NAME dos_listing
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/run_dos_tests.sh
+          ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM ${CMAKE_CURRENT_BINARY_DIR}/CRCTEST.COM
+          ${CMAKE_CURRENT_BINARY_DIR}/host/zeplorn ${CMAKE_CURRENT_BINARY_DIR}/dos-test)
+set_tests_properties(dos_listing PROPERTIES TIMEOUT 300 LABELS dos)

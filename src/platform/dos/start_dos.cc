@@ -2,7 +2,8 @@
 // one segment, right after the program segment prefix, with CS = DS = ES
 // = SS, and jumps to its first byte: `start` below, which the linker
 // script places there.
-#include "listing.h"
+#include "start_dos.h"
+
 #include "platform.h"
 
 // Laid out by the linker script (dos.ld).
@@ -70,5 +71,5 @@ extern "C" [[noreturn]] void dos_start() {
   static char arguments[128];
   static const char* argv[most_arguments + 2];
   const int argc = split_command_tail(arguments, argv);
-  process_exit(run_listing(argc, argv));
+  process_exit(dos_program(argc, argv));
 }

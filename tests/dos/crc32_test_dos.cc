@@ -1,0 +1,66 @@
+// CRCTEST.COM: the CRC-32 engine as the MS-DOS build compiles it, checked
+// inside DOS against values that zlib gives on the host. Prints one line
+// per check and exits with the number that failed.
+#include <cstdint>
+#include <cstring>
+
+#include "checksum/crc32.h"
+#include "platform.h"
+#include "start_dos.h"
+
+namespace {
+
+constexpr std::uint16_t message_length = 40000;
+unsigned char message[message_length];
+
+int failures = 0;
+
+void check(const char* name, bool passed) {
+  const char* verdict = passed ? "PASS " : "FAIL ";
+  output_write(verdict, std::strlen(verdict));
+  output_write(name, std::strlen(name));
+  output_write("\n", 1);
+  if (!passed) ++failures;
+}
+
+std::uint32_t checksum_of(const char* text) {
+  return ~crc32_update(nullptr, reinterpret_cast<const unsigned char*>(text),
+                       static_cast<std::uint16_t>(std::strlen(text)));
+}
+
+// Folds the message in blocks of `block` bytes and returns its checksum.
+std::uint32_t checksum_in_blocks(std::uint16_t block) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::uint16_t done = 0; done < message_length;) {
+    const std::uint16_t left = message_length - done;
+    const std::uint16_t count = left < block ? left : block;
+    crc32_update(&crc, message + done, count);
+    done += count;
+  }
+  return ~crc;
+}
+
+}  // namespace
+
+int dos_program(int, const char* const*) {
+  check("abc gives 0x352441C2", checksum_of("abc") == 0x352441C2u);
+  check("123456789 gives 0xCBF43926", checksum_of("123456789") == 0xCBF43926u);
+  check("the empty message gives 0x00000000", checksum_of("") == 0);
+
+  std::uint32_t untouched = 0x12345678u;
+  check("no bytes return the register and leave it",
+        crc32_update(&untouched, message, 0) == 0x12345678u && untouched == 0x12345678u);
+
+  for (std::uint16_t i = 0; i < message_length; ++i)
+    message[i] = static_cast<unsigned char>(i * 7u + i / 251u);
+  check("40,000 bytes at once", checksum_in_blocks(message_length) == 0x591220CFu);
+  check("40,000 bytes in 20,480-byte blocks", checksum_in_blocks(20480) == 0x591220CFu);
+  check("40,000 bytes in 7-byte blocks", checksum_in_blocks(7) == 0x591220CFu);
+
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::uint16_t i = 0; i < message_length; ++i) crc32_update_byte(&crc, message[i]);
+  check("40,000 bytes one at a time", ~crc == 0x591220CFu);
+
+  output_flush();
+  return failures;
+}
