@@ -51,12 +51,6 @@ void set_file_time(const std::string& path, std::time_t modified) {
     throw std::runtime_error("cannot set the time of " + path);
 }
 
-std::string patterned_bytes(std::size_t count) {
-  std::string bytes(count, '\0');
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
-  return bytes;
-}
-
 namespace {
 
 std::string read_all(int descriptor) {

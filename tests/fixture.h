@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "patterned_bytes.h"
+
 // A fresh folder under the system's temporary folder, removed with all it
 // holds when the object goes.
 class temp_folder {
@@ -38,10 +40,6 @@ void write_file(const std::string& path, const std::string& contents,
 
 // Sets the last-write time of the entry at `path`, not following a link.
 void set_file_time(const std::string& path, std::time_t modified);
-
-// `count` bytes that follow a fixed pattern, for files whose checksum the
-// tests know.
-std::string patterned_bytes(std::size_t count);
 
 struct program_result {
   int status = -1;  // exit status, or -1 when the program did not exit

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "fixture.h"
+#include "patterned_bytes.h"
 
 namespace {
 

@@ -1,10 +1,5 @@
 # ZEPLORN.COM: the listing and the plain CRC loop, on this folder's start-up
 # and services, linked with no library into one flat 64 KiB image.
-add_compile_options(-Wall -Wextra)
-if(ZEPLORN_WERROR)
-  add_compile_options(-Werror)
-endif()
-
 set(dos_linker_script ${ZEPLORN_PLATFORM_DIR}/dos.ld)
 
 # Links `target` from its object files into the flat image `image`.

@@ -1,0 +1,18 @@
+// The record one file search fills, one match at a time, as the Windows
+// backend lays it out: the system's search handle and the match's name in
+// UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A name of up to 260 UTF-16 units, as the system returns it, takes at
+// most three bytes a unit in UTF-8; and its terminator.
+inline constexpr std::size_t find_name_size = 260 * 3 + 1;
+
+struct find_record {
+  void* handle;          // the system's search: not to be touched between calls
+  std::uint16_t time;    // last write, MS-DOS packed time word
+  std::uint16_t date;    // last write, MS-DOS packed date word
+  char name[find_name_size];
+};

@@ -1,0 +1,76 @@
+// find_first / find_next on Windows, over the system's own search, which
+// kept MS-DOS's: the system decides what matches (wildcards, case, short
+// names) and in what order.
+#include "search/find.h"
+
+#include <windows.h>
+
+#include "search/dos_time.h"
+#include "text_windows.h"
+
+namespace {
+
+// Packs a last-write time into MS-DOS words, in local time as it stood
+// on that date (its daylight saving time, not today's).
+dos_date_time pack_last_write(const FILETIME& written) {
+  SYSTEMTIME utc, local;
+  if (!FileTimeToSystemTime(&written, &utc) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+    // Only times past the year 30827 fail: they clamp to the latest.
+    return pack_dos_date_time({1000000, 1, 1, 0, 0, 0});
+  return pack_dos_date_time({local.wYear, local.wMonth, local.wDay, local.wHour,
+                             local.wMinute, local.wSecond});
+}
+
+// True when the entry is to be listed: files, hidden and system ones too;
+// not directories.
+bool is_listed(const WIN32_FIND_DATAW& entry) {
+  return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Closes the search once the system has found no more, and returns why.
+int end_search(find_record* record) {
+  const DWORD error = GetLastError();
+  FindClose(static_cast<HANDLE>(record->handle));
+  record->handle = INVALID_HANDLE_VALUE;
+  return error != 0 ? static_cast<int>(error) : ERROR_NO_MORE_FILES;
+}
+
+// Fills `record` from `entry` and the entries after it: the first one
+// that is listed. Returns 0, or the error code once none is left, which
+// also ends the search.
+int take_first_listed(find_record* record, WIN32_FIND_DATAW* entry) {
+  const HANDLE search = static_cast<HANDLE>(record->handle);
+  do {
+    // A name that cannot be spelt in the record is skipped; every name
+    // the system returns fits, as the record's size allows for it.
+    if (is_listed(*entry) && wide_to_utf8(entry->cFileName, record->name, find_name_size)) {
+      const dos_date_time stamp = pack_last_write(entry->ftLastWriteTime);
+      record->date = stamp.date;
+      record->time = stamp.time;
+      return 0;
+    }
+  } while (FindNextFileW(search, entry));
+  return end_search(record);
+}
+
+}  // namespace
+
+int find_first(const char* pattern, unsigned, find_record* record) {
+  static wchar_t wide_pattern[wide_path_size];
+  if (!utf8_to_wide_path(pattern, wide_pattern)) return ERROR_INVALID_NAME;
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(wide_pattern, &entry);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error != 0 ? static_cast<int>(error) : ERROR_FILE_NOT_FOUND;
+  }
+  record->handle = search;
+  return take_first_listed(record, &entry);
+}
+
+int find_next(find_record* record) {
+  WIN32_FIND_DATAW entry;
+  if (!FindNextFileW(static_cast<HANDLE>(record->handle), &entry)) return end_search(record);
+  return take_first_listed(record, &entry);
+}
