@@ -31,16 +31,7 @@ add_dos_program(crc32_test_dos CRCTEST.COM
   src/checksum/crc32.cc
   tests/dos/crc32_test_dos.cc)
 
-# The host's own build of the program, to show that the same files give
-# the same file lines on both.
-include(ExternalProject)
-ExternalProject_Add(host_zeplorn
-  SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}
-  BINARY_DIR ${CMAKE_CURRENT_BINARY_DIR}/host
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zeplorn
-  BUILD_ALWAYS ON
-  INSTALL_COMMAND "")
+include(${CMAKE_CURRENT_SOURCE_DIR}/tests/host_zeplorn.cmake)
 
 # The tests run both programs in DOSBox on a FAT floppy image; see
 # tests/dos/run_dos_tests.sh.
@@ -48,5 +39,5 @@ enable_testing()
 add_test(NAME dos_listing
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/run_dos_tests.sh
           ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM ${CMAKE_CURRENT_BINARY_DIR}/CRCTEST.COM
-          ${CMAKE_CURRENT_BINARY_DIR}/host/zeplorn ${CMAKE_CURRENT_BINARY_DIR}/dos-test)
+          ${ZEPLORN_HOST_PROGRAM} ${CMAKE_CURRENT_BINARY_DIR}/dos-test)
 set_tests_properties(dos_listing PROPERTIES TIMEOUT 300 LABELS dos)

@@ -1,0 +1,31 @@
+# The Windows build's tests, under Wine: the units' tests, and end-to-end
+# tests that run zeplorn.exe on fixture folders. Each test program runs as
+# one test, as every start of Wine costs time. The first test makes the
+# prefix and the last stops its wineserver.
+add_test(NAME wine_prefix COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${ZEPLORN_WINE_PREFIX}
+         WINEDEBUG=-all LC_ALL=C.UTF-8 wineboot --init)
+# Stopping a wineserver that has already gone is no failure.
+add_test(NAME wine_stop COMMAND sh -c "WINEPREFIX='${ZEPLORN_WINE_PREFIX}' wineserver --kill || true")
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+
+add_executable(zeplorn_end_to_end_tests
+  tests/windows/end_to_end_windows_test.cc tests/patterned_bytes.cc)
+target_include_directories(zeplorn_end_to_end_tests PRIVATE tests src)
+target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
+  ZEPLORN_BINARY="$<TARGET_FILE_NAME:zeplorn>")
+target_link_libraries(zeplorn_end_to_end_tests PRIVATE GTest::gtest_main)
+add_dependencies(zeplorn_end_to_end_tests zeplorn)
+
+foreach(test IN ITEMS zeplorn_unit_tests zeplorn_end_to_end_tests)
+  add_test(NAME ${test} COMMAND ${test})
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 LABELS windows)
+endforeach()
+
+include(${CMAKE_CURRENT_SOURCE_DIR}/tests/host_zeplorn.cmake)
+add_test(NAME windows_same_as_host
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/same_as_host.sh
+          ${ZEPLORN_HOST_PROGRAM} ${CMAKE_CURRENT_BINARY_DIR}/same-as-host
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn>)
+set_tests_properties(windows_same_as_host PROPERTIES
+  FIXTURES_REQUIRED wine TIMEOUT 300 LABELS windows)
