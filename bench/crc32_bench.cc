@@ -97,6 +97,7 @@ BENCHMARK_CAPTURE(fold_path, plain, crc32_path::plain);
 BENCHMARK_CAPTURE(fold_path, sse2, crc32_path::sse2);
 BENCHMARK_CAPTURE(fold_path, avx2, crc32_path::avx2);
 BENCHMARK_CAPTURE(fold_path, avx512, crc32_path::avx512);
+BENCHMARK_CAPTURE(fold_path, bitsliced, crc32_path::bitsliced);
 BENCHMARK(update);
 BENCHMARK(update_small_files);
 BENCHMARK(update_one_gibibyte)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "checksum/crc32.h"
 
 #include "checksum/crc32_bits.h"
+#include "checksum/crc32_bitsliced.h"
 #include "checksum/crc32_lanes.h"
 #include "checksum/crc32_paths.h"
 
@@ -24,6 +25,19 @@ std::uint32_t fold_in_lanes(lane_kernel kernel, std::size_t lanes, crc32_path na
   return crc32_fold_with(narrower, crc, data, count);
 }
 
+// Folds as many bytes as fill the bitsliced kernel's 512 lanes equally,
+// in pieces of 8 bytes, and leaves the rest, fewer than 4,096 bytes, to the
+// 64-lane kernel.
+std::uint32_t fold_bitsliced(std::uint32_t crc, const unsigned char* data, std::size_t count) {
+  const std::size_t lane_length = count / crc32_bitsliced_lanes / 8 * 8;
+  if (lane_length > 0) {
+    crc = crc32_bitsliced(crc, data, lane_length);
+    data += crc32_bitsliced_lanes * lane_length;
+    count -= crc32_bitsliced_lanes * lane_length;
+  }
+  return crc32_fold_with(crc32_path::avx512, crc, data, count);
+}
+
 }  // namespace
 #endif
 
@@ -39,6 +53,9 @@ bool crc32_path_available(crc32_path path) {
     case crc32_path::avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    case crc32_path::bitsliced:
+      return crc32_path_available(crc32_path::avx512) &&
+             __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni");
 #endif
     default:
       return false;
@@ -65,6 +82,8 @@ std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned
     case crc32_path::avx512:
       return fold_in_lanes(crc32_lanes_avx512, crc32_avx512_lanes, crc32_path::avx2, crc, data,
                            count);
+    case crc32_path::bitsliced:
+      return fold_bitsliced(crc, data, count);
 #endif
     default:
       return crc32_fold_bytes(crc, data, count);

@@ -71,6 +71,7 @@ std::string path_name(const testing::TestParamInfo<crc32_path>& info) {
     case crc32_path::sse2: return "sse2";
     case crc32_path::avx2: return "avx2";
     case crc32_path::avx512: return "avx512";
+    case crc32_path::bitsliced: return "bitsliced";
   }
   return "unknown";
 }
