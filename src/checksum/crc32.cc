@@ -26,11 +26,11 @@ std::uint32_t fold_in_lanes(lane_kernel kernel, std::size_t lanes, crc32_path na
 }
 
 // Folds as many bytes as fill the bitsliced kernel's 512 lanes equally,
-// in pieces of 8 bytes, and leaves the rest, fewer than 4,096 bytes, to the
-// 64-lane kernel.
+// at least 16 bytes to a lane and a multiple of 8, and leaves the rest to
+// the 64-lane kernel: fewer than 4,096 bytes, or all of fewer than 8,192.
 std::uint32_t fold_bitsliced(std::uint32_t crc, const unsigned char* data, std::size_t count) {
   const std::size_t lane_length = count / crc32_bitsliced_lanes / 8 * 8;
-  if (lane_length > 0) {
+  if (lane_length >= 16) {
     crc = crc32_bitsliced(crc, data, lane_length);
     data += crc32_bitsliced_lanes * lane_length;
     count -= crc32_bitsliced_lanes * lane_length;
@@ -55,7 +55,8 @@ bool crc32_path_available(crc32_path path) {
              __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
     case crc32_path::bitsliced:
       return crc32_path_available(crc32_path::avx512) &&
-             __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni");
+             __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni") &&
+             __builtin_cpu_supports("bmi2");
 #endif
     default:
       return false;

@@ -128,86 +128,166 @@ ALWAYS_INLINE void fold_byte(__m512i* plane, const __m512i* data) {
   fold_into_planes<base>(plane, tested, std::make_integer_sequence<int, 32>{});
 }
 
-// Byte permute indices, computed rather than listed.
+// A byte permute's indices, computed rather than listed.
 struct byte_indices {
   alignas(64) unsigned char index[64];
 };
 
-// Word p of a vector of 8 words, byte m, from word m, byte p: the 8 x 8
-// bytes transposed.
-constexpr byte_indices words_transposed() {
+// For 16 bytes of each of 8 lanes, lanes 0 to 3 in the 128-bit pieces
+// of vector a and lanes 4 to 7 in those of vector b: the bytes of their
+// first (`half` 0) or second 8, arranged so that word p holds byte p of
+// every lane, lane m in byte m.
+constexpr byte_indices words_of_half(int half) {
   byte_indices result{};
-  for (int y = 0; y < 64; ++y) result.index[y] = static_cast<unsigned char>((y % 8) * 8 + y / 8);
+  for (int p = 0; p < 8; ++p)
+    for (int m = 0; m < 8; ++m)
+      result.index[8 * p + m] =
+          static_cast<unsigned char>((m < 4 ? 0 : 64) + 16 * (m % 4) + 8 * half + p);
   return result;
 }
 
-// For the round of the 64 x 64 byte transpose that swaps bit `round` of
-// the vector's number with that of the byte's: from the pair (a, b) whose
-// numbers differ in that bit, the new a (`upper` false) or new b.
-constexpr byte_indices transpose_round(int round, bool upper) {
-  byte_indices result{};
-  const int bit = 1 << round;
-  for (int y = 0; y < 64; ++y) {
-    int from;
-    if (!upper) from = (y & bit) ? 64 + (y ^ bit) : y;
-    else from = (y & bit) ? 64 + y : (y ^ bit);
-    result.index[y] = static_cast<unsigned char>(from);
-  }
-  return result;
-}
-
-constexpr byte_indices transpose_indices[6][2] = {
-    {transpose_round(0, false), transpose_round(0, true)},
-    {transpose_round(1, false), transpose_round(1, true)},
-    {transpose_round(2, false), transpose_round(2, true)},
-    {transpose_round(3, false), transpose_round(3, true)},
-    {transpose_round(4, false), transpose_round(4, true)},
-    {transpose_round(5, false), transpose_round(5, true)}};
-constexpr byte_indices words_transposed_indices = words_transposed();
+constexpr byte_indices half_indices[2] = {words_of_half(0), words_of_half(1)};
 
 __m512i load_indices(const byte_indices& indices) { return _mm512_load_si512(indices.index); }
 
-// The 8 bytes at `first` in each of 8 neighbouring lanes, lane m in word
-// m: two words to a 128-bit piece, four pieces to the vector.
-ALWAYS_INLINE __m512i load_words(const unsigned char* first, std::size_t lane_length) {
-  __m128i pair[4];
-  for (int k = 0; k < 4; ++k) {
-    const unsigned char* even = first + 2 * k * lane_length;
-    pair[k] = _mm_castpd_si128(
-        _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(even))),
-                     reinterpret_cast<const double*>(even + lane_length)));
+// Vectors a and a + distance among `count` become the bytes of their
+// lower and upper halves of each 128-bit piece, interleaved.
+template <int distance, int count>
+ALWAYS_INLINE void interleave_round(__m512i* vectors) {
+  for (int a = 0; a < count; ++a) {
+    if (a & distance) continue;
+    const __m512i first = vectors[a], second = vectors[a + distance];
+    vectors[a] = _mm512_unpacklo_epi8(first, second);
+    vectors[a + distance] = _mm512_unpackhi_epi8(first, second);
   }
-  __m512i words = _mm512_castsi128_si512(pair[0]);
-  words = _mm512_inserti64x2(words, pair[1], 1);
-  words = _mm512_inserti64x2(words, pair[2], 2);
-  return _mm512_inserti64x2(words, pair[3], 3);
 }
 
-// Turns bytes 8c to 8c + 7 of every lane into 64 data planes: plane
-// 8p + j holds bit j of byte 8c + p of every lane, lane b ^ 7 at bit b.
-void bytes_to_planes(const unsigned char* data, std::size_t lane_length, std::size_t c,
-                     __m512i* planes) {
-  const __m512i words_transpose = load_indices(words_transposed_indices);
-  // Byte j of each word of the selector is 1 << j: the affine map then
-  // gives bit j of each of the matrix's bytes.
-  const __m512i selector = _mm512_set1_epi64(0x8040201008040201LL);
-  for (int group = 0; group < 64; ++group) {
-    const unsigned char* first = data + static_cast<std::size_t>(group) * 8 * lane_length + 8 * c;
-    const __m512i words = load_words(first, lane_length);
-    planes[group] = _mm512_gf2p8affine_epi64_epi8(
-        selector, _mm512_permutexvar_epi8(words_transpose, words), 0);
+// Vectors a and a + distance among `count` become their even and their
+// odd 128-bit pieces, a's first.
+template <int distance, int count>
+ALWAYS_INLINE void piece_round(__m512i* vectors) {
+  for (int a = 0; a < count; ++a) {
+    if (a & distance) continue;
+    const __m512i first = vectors[a], second = vectors[a + distance];
+    vectors[a] = _mm512_shuffle_i64x2(first, second, 0x88);
+    vectors[a + distance] = _mm512_shuffle_i64x2(first, second, 0xDD);
   }
-  for (int round = 0; round < 6; ++round) {
-    const __m512i lower = load_indices(transpose_indices[round][0]);
-    const __m512i upper = load_indices(transpose_indices[round][1]);
-    const int bit = 1 << round;
-    for (int a = 0; a < 64; ++a) {
-      if (a & bit) continue;
-      const __m512i first = planes[a], second = planes[a | bit];
-      planes[a] = _mm512_permutex2var_epi8(first, lower, second);
-      planes[a | bit] = _mm512_permutex2var_epi8(first, upper, second);
+}
+
+// 16 bytes from `first` on, in each of 4 lanes `lane_length` apart, one
+// lane to each 128-bit piece.
+ALWAYS_INLINE __m512i load_pieces(const unsigned char* first, std::size_t lane_length) {
+  auto piece = [&](std::size_t k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k * lane_length));
+  };
+  __m512i pieces = _mm512_castsi128_si512(piece(0));
+  pieces = _mm512_inserti32x4(pieces, piece(1), 1);
+  pieces = _mm512_inserti32x4(pieces, piece(2), 2);
+  return _mm512_inserti32x4(pieces, piece(3), 3);
+}
+
+// Turns bytes `at` to `at` + 15 of every lane into data planes: plane
+// 8p + j of `planes[h]` holds bit j of byte at + 8h + p of every lane,
+// lane b ^ 7 at bit b.
+//
+// For each 8 lanes, a byte permute gathers each of their 8-byte halves
+// into words that hold one position of all 8, and GF2P8AFFINEQB with such
+// a word as its matrix transposes it as 8 x 8 bits, so that byte j holds
+// bit j of the 8 lanes' bytes (in reverse: hence the lane order b ^ 7).
+// What is left is a transpose of 64 x 64 bytes: byte g of plane y from
+// byte y of group g's vector. The low four bits of a byte's number, its
+// place in its 128-bit piece, swap with those of its vector's number by
+// four rounds of byte interleaving, each of which rotates the four bits
+// and takes one bit of the vector's number in at the bottom, pairs 8, 4, 2
+// and 1 apart; the top two, the piece's place, by two rounds of piece
+// shuffles, pairs 16 and 32 apart, each of which rotates the two bits and
+// one bit of the vector's number. The rounds go 16 vectors, then 4, at a
+// time, so that each pass over the 64 stays in registers.
+void bytes_to_planes(const unsigned char* data, std::size_t lane_length, std::size_t at,
+                     __m512i (*planes)[64]) {
+  const __m512i half_index[2] = {load_indices(half_indices[0]), load_indices(half_indices[1])};
+  // Byte j of each word of the selector is 1 << j: the affine map with a
+  // word of data as its matrix then gives bit j of each of its 8 bytes.
+  const __m512i selector = _mm512_set1_epi64(0x8040201008040201LL);
+  for (int sixteen = 0; sixteen < 64; sixteen += 16) {
+    __m512i first_half[16];
+    for (int g = 0; g < 16; ++g) {
+      const unsigned char* first =
+          data + static_cast<std::size_t>(sixteen + g) * 8 * lane_length + at;
+      const __m512i lanes_0_to_3 = load_pieces(first, lane_length);
+      const __m512i lanes_4_to_7 = load_pieces(first + 4 * lane_length, lane_length);
+      first_half[g] = _mm512_gf2p8affine_epi64_epi8(
+          selector, _mm512_permutex2var_epi8(lanes_0_to_3, half_index[0], lanes_4_to_7), 0);
+      planes[1][sixteen + g] = _mm512_gf2p8affine_epi64_epi8(
+          selector, _mm512_permutex2var_epi8(lanes_0_to_3, half_index[1], lanes_4_to_7), 0);
+    }
+    __m512i second_half[16];
+    for (int g = 0; g < 16; ++g) second_half[g] = planes[1][sixteen + g];
+    for (__m512i* vectors : {first_half, second_half}) {
+      interleave_round<8, 16>(vectors);
+      interleave_round<4, 16>(vectors);
+      interleave_round<2, 16>(vectors);
+      interleave_round<1, 16>(vectors);
+    }
+    for (int g = 0; g < 16; ++g) {
+      planes[0][sixteen + g] = first_half[g];
+      planes[1][sixteen + g] = second_half[g];
     }
   }
+  for (int h = 0; h < 2; ++h) {
+    for (int a = 0; a < 16; ++a) {
+      __m512i four[4] = {planes[h][a], planes[h][a + 16], planes[h][a + 32], planes[h][a + 48]};
+      piece_round<1, 4>(four);
+      piece_round<2, 4>(four);
+      for (int k = 0; k < 4; ++k) planes[h][a + 16 * k] = four[k];
+    }
+  }
+}
+
+// `count` steps of the plain loop at once, for up to six: P's five lowest
+// bits are 0, so the steps test bits 0 to count - 1 of the register as it
+// was, and the step that tested bit i adds P >> (count - 1 - i) (as
+// crc32_lanes.cc works through).
+template <int count>
+ALWAYS_INLINE std::uint32_t steps(std::uint32_t crc) {
+  std::uint32_t result = crc >> count;
+  for (int bit = 0; bit < count; ++bit)
+    result ^= (crc32_polynomial >> (count - 1 - bit)) & (0u - ((crc >> bit) & 1u));
+  return result;
+}
+
+// r * x^32 mod P: 32 steps, six at a time.
+ALWAYS_INLINE std::uint32_t times_x32(std::uint32_t r) {
+  return steps<2>(steps<6>(steps<6>(steps<6>(steps<6>(steps<6>(r))))));
+}
+
+// r * x^64 mod P.
+ALWAYS_INLINE std::uint32_t times_x64(std::uint32_t r) { return times_x32(times_x32(r)); }
+
+// Reduces a product of two registers, not yet reduced, mod P. In the
+// 64-bit `product` bit m stands for x^(63 - m): its low half is the part
+// from x^32 up, a register times x^32, its high half the part below.
+ALWAYS_INLINE std::uint32_t reduce(std::uint64_t product) {
+  return times_x32(static_cast<std::uint32_t>(product)) ^
+         static_cast<std::uint32_t>(product >> 32);
+}
+
+// a * b mod P, for the join's constants. Bit j of a register stands for
+// x^(31 - j), so bits j of a and k of b give x^(62 - j - k), bit j + k + 1
+// of the product: the product is the XOR of b shifted by j + 1 for each
+// bit j of a, all at once rather than one step after another; then it is
+// reduced.
+ALWAYS_INLINE std::uint32_t multiply(std::uint32_t a, std::uint32_t b) {
+  std::uint64_t product = 0;
+  for (int j = 0; j < 32; ++j)
+    product ^= (std::uint64_t{b} << (j + 1)) & (0ull - ((a >> j) & 1u));
+  return reduce(product);
+}
+
+// a * a mod P: squaring over GF(2) takes bit j to bit 2j + 1 of the
+// product, a spreading of the bits.
+ALWAYS_INLINE std::uint32_t square(std::uint32_t a) {
+  return reduce(_pdep_u64(a, 0x5555555555555555ull) << 1);
 }
 
 // a * b mod P on each 32-bit lane, b's lane by lane: for each power x^i
@@ -217,27 +297,14 @@ __m512i multiply_lanes(__m512i a, __m512i b) {
   const __m512i one = _mm512_set1_epi32(1);
   __m512i product = _mm512_setzero_si512();
   for (int i = 0; i < 32; ++i) {
-    const __mmask16 has_power = _mm512_test_epi32_mask(a, _mm512_set1_epi32(static_cast<int>(0x80000000u >> i)));
+    const __mmask16 has_power =
+        _mm512_test_epi32_mask(a, _mm512_set1_epi32(static_cast<int>(0x80000000u >> i)));
     product = _mm512_mask_xor_epi32(product, has_power, product, b);
     const __mmask16 low_bit = _mm512_test_epi32_mask(b, one);
-    b = _mm512_mask_xor_epi32(_mm512_srli_epi32(b, 1), low_bit, _mm512_srli_epi32(b, 1), polynomial);
+    b = _mm512_mask_xor_epi32(_mm512_srli_epi32(b, 1), low_bit, _mm512_srli_epi32(b, 1),
+                              polynomial);
   }
   return product;
-}
-
-// x^(8L e) in lane u for e = `exponent`(u) < 16, from x^(8L): one
-// conditional multiplication for each bit of e, by x^(8L), x^(16L), ...
-__m512i powers_of(std::uint32_t x_8l, __m512i exponent, std::uint32_t* x_128l) {
-  __m512i power = _mm512_set1_epi32(static_cast<int>(crc32_x_to_the_0));
-  std::uint32_t factor = x_8l;
-  for (int bit = 0; bit < 4; ++bit) {
-    const __mmask16 has_bit = _mm512_test_epi32_mask(exponent, _mm512_set1_epi32(1 << bit));
-    power = _mm512_mask_mov_epi32(power, has_bit,
-                                  multiply_lanes(power, _mm512_set1_epi32(static_cast<int>(factor))));
-    factor = crc32_multiply(factor, factor);
-  }
-  *x_128l = factor;
-  return power;
 }
 
 std::uint32_t xor_of_lanes(__m512i v) {
@@ -251,19 +318,31 @@ std::uint32_t xor_of_lanes(__m512i v) {
 // Joins the lanes' registers, planes in `plane` (bit j in plane[j]);
 // `x_8l` is x^(8L).
 std::uint32_t join(const __m512i* plane, std::uint32_t x_8l) {
+  // power[e] = x^(8L e), and x^(8 * 16L * 2^k), the shifts of the pieces'
+  // join: squarings and products, in parallel where they can be.
+  std::uint32_t power[16];
+  power[0] = crc32_x_to_the_0;
+  power[1] = x_8l;
+  for (int e = 2; e < 16; e += 2) {
+    power[e] = square(power[e / 2]);
+    power[e + 1] = multiply(power[e], x_8l);
+  }
+  std::uint32_t piece_shift[5];
+  piece_shift[0] = square(power[8]);
+  for (int k = 1; k < 5; ++k) piece_shift[k] = square(piece_shift[k - 1]);
+
   // Within a piece, lane u (bit u of the piece) is lane 16g + (u ^ 7), and
   // stands 15 - (u ^ 7) stretches before the piece's end.
-  const __m512i slot = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  const __m512i stretches_after =
-      _mm512_sub_epi32(_mm512_set1_epi32(15), _mm512_xor_si512(slot, _mm512_set1_epi32(7)));
-  std::uint32_t x_128l;
+  alignas(64) std::uint32_t weight[16];
+  for (int u = 0; u < 16; ++u) weight[u] = power[15 - (u ^ 7)];
   __m512i multiplier[32];
-  multiplier[31] = powers_of(x_8l, stretches_after, &x_128l);  // x^0 * weight
+  multiplier[31] = _mm512_load_si512(weight);  // x^0 * weight
   const __m512i polynomial = _mm512_set1_epi32(static_cast<int>(crc32_polynomial));
   for (int j = 30; j >= 0; --j) {  // x^(31-j) * weight: one more step each
     const __m512i b = multiplier[j + 1];
     const __mmask16 low_bit = _mm512_test_epi32_mask(b, _mm512_set1_epi32(1));
-    multiplier[j] = _mm512_mask_xor_epi32(_mm512_srli_epi32(b, 1), low_bit, _mm512_srli_epi32(b, 1), polynomial);
+    multiplier[j] = _mm512_mask_xor_epi32(_mm512_srli_epi32(b, 1), low_bit,
+                                          _mm512_srli_epi32(b, 1), polynomial);
   }
 
   alignas(64) std::uint16_t masks[32][32];
@@ -278,20 +357,14 @@ std::uint32_t join(const __m512i* plane, std::uint32_t x_8l) {
 
   // The 32 pieces, each 16L bytes, in order: halves join as
   // earlier * x^(8 * length of the later half) ^ later.
-  __m512i earlier = _mm512_load_si512(piece), later = _mm512_load_si512(piece + 16);
-  std::uint32_t shift = x_128l;  // x^(8 * 16L)
-  std::uint32_t shifts[5];
-  for (int level = 0; level < 5; ++level) {
-    shifts[level] = shift;
-    shift = crc32_multiply(shift, shift);
-  }
-  __m512i joined = _mm512_xor_si512(
-      multiply_lanes(earlier, _mm512_set1_epi32(static_cast<int>(shifts[4]))), later);
+  const __m512i joined = _mm512_xor_si512(
+      multiply_lanes(_mm512_load_si512(piece), _mm512_set1_epi32(static_cast<int>(piece_shift[4]))),
+      _mm512_load_si512(piece + 16));
   alignas(64) std::uint32_t half[16];
   _mm512_store_si512(half, joined);
   for (int level = 3, count = 8; level >= 0; --level, count /= 2) {
     for (int i = 0; i < count; ++i)
-      half[i] = crc32_multiply(half[i], shifts[level]) ^ half[i + count];
+      half[i] = multiply(half[i], piece_shift[level]) ^ half[i + count];
   }
   return half[0];
 }
@@ -303,28 +376,37 @@ void start_planes(__m512i* plane, std::uint32_t crc) {
     plane[j] = _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, static_cast<long long>(((crc >> j) & 1u) << 7));
 }
 
+// Folds the 8 bytes whose bits are in `data` into the planes: their
+// names go round the 32 twice.
+ALWAYS_INLINE void fold_8_bytes(__m512i* plane, const __m512i* data) {
+  fold_byte<0>(plane, data + 0);
+  fold_byte<8>(plane, data + 8);
+  fold_byte<16>(plane, data + 16);
+  fold_byte<24>(plane, data + 24);
+  fold_byte<0>(plane, data + 32);
+  fold_byte<8>(plane, data + 40);
+  fold_byte<16>(plane, data + 48);
+  fold_byte<24>(plane, data + 56);
+}
+
 }  // namespace
 
 std::uint32_t crc32_bitsliced(std::uint32_t crc, const unsigned char* data,
                               std::size_t lane_length) {
   __m512i plane[32];
   start_planes(plane, crc);
-  __m512i data_planes[64];
-  // x^(8L) by steps beside the vectors, 64 for each 8 bytes of a lane: a
-  // byte of zeros is eight steps.
+  __m512i data_planes[2][64];
+  // x^(8L) by steps beside the vectors, 8 for each byte of a lane: a byte
+  // of zeros is eight steps.
   std::uint32_t x_8l = crc32_x_to_the_0;
-  for (std::size_t c = 0; c < lane_length / 8; ++c) {
-    for (int step = 0; step < 64; ++step) x_8l = crc32_step(x_8l);
-    bytes_to_planes(data, lane_length, c, data_planes);
-    // Eight bytes: the planes' names go round the 32 four times in two.
-    fold_byte<0>(plane, data_planes + 0);
-    fold_byte<8>(plane, data_planes + 8);
-    fold_byte<16>(plane, data_planes + 16);
-    fold_byte<24>(plane, data_planes + 24);
-    fold_byte<0>(plane, data_planes + 32);
-    fold_byte<8>(plane, data_planes + 40);
-    fold_byte<16>(plane, data_planes + 48);
-    fold_byte<24>(plane, data_planes + 56);
+  for (std::size_t at = 0; at < lane_length; at += 16) {
+    // The lane's last 8 bytes, when 16 do not fit, come as the second
+    // half of the 16 before its end.
+    const bool last_alone = at + 16 > lane_length;
+    bytes_to_planes(data, lane_length, last_alone ? at - 8 : at, data_planes);
+    if (!last_alone) fold_8_bytes(plane, data_planes[0]);
+    fold_8_bytes(plane, data_planes[1]);
+    x_8l = last_alone ? times_x64(x_8l) : times_x64(times_x64(x_8l));
   }
   return join(plane, x_8l);
 }
