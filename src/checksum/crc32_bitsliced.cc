@@ -1,5 +1,5 @@
-// The bitsliced kernel. Built with AVX-512 F, BW, VBMI and GFNI; the
-// engine calls it only on a CPU that has them.
+// The bitsliced kernel. Built with AVX-512 F, BW, VBMI, GFNI and BMI2;
+// the engine calls it only on a CPU that has them.
 //
 // Lane l (0 to 511) folds stretch l of the data, lane_length bytes from
 // data + l * lane_length, into its own register, lane 0 starting from the
@@ -27,26 +27,14 @@
 // fold below: 8 vectors of tested bits, then each new plane the XOR of
 // an old plane and a fixed set of them, three at a time.
 //
-// Bytes to planes. Eight bytes of each lane at a time: a gather loads the
-// 8-byte pieces of 8 lanes; a byte permute makes each 8-byte word hold one
-// position of the 8 lanes; GF2P8AFFINEQB with that word as its matrix
-// transposes it as 8 x 8 bits, so that byte j holds bit j of the 8 lanes'
-// bytes (in reverse: hence the lane order b ^ 7); and a transpose of the
-// 64 x 64 bytes of 64 such vectors, in six rounds of two-source byte
-// permutes, gives each plane its 64 bytes. None of these computes any of
-// the CRC: they only move bits.
+// Bytes to planes: see bytes_to_planes. Byte permutes, GF2P8AFFINEQB with
+// the data as its matrix (an 8 x 8 bit transpose), byte interleaves and
+// 128-bit shuffles: none of them computes any of the CRC, they only move
+// bits from where the lanes' bytes lie to where the planes want them.
 //
-// Joining. Lane l's register is to be multiplied by x^(8L(511 - l)), L
-// being lane_length. Bit j of a register stands for x^(31 - j), so lane l
-// adds x^(31-j) * x^(8L(511-l)) for each of its set bits j. The planes,
-// read 16 bits at a time, serve as masks: for the 16 lanes of a 32-bit
-// piece g of the planes, 32 masked XORs (one per plane) of the 16
-// multipliers x^(31-j) * x^(8L(15 - u)) (u the lane's place in the piece)
-// leave each piece's 16 registers already weighted against each other;
-// XORing them gives the register of the piece's 16 * L bytes. The 32
-// pieces join as halves of a vector, as crc32_lanes.cc does. Every power
-// of x is computed here, from x^(8L), by squaring and multiplying, bit by
-// bit; nothing is kept between calls.
+// Joining: see join. Every power of x it needs is computed in each call
+// from x^(8L), which is stepped beside the vectors, by squaring and
+// multiplying bit by bit; nothing is kept between calls.
 #include "checksum/crc32_bitsliced.h"
 
 #include <immintrin.h>
@@ -58,7 +46,6 @@
 
 namespace {
 
-constexpr int lanes = 512;
 
 // True when P, as the register shows it, has bit q.
 constexpr bool polynomial_bit(int q) {
@@ -316,25 +303,31 @@ std::uint32_t xor_of_lanes(__m512i v) {
 }
 
 // Joins the lanes' registers, planes in `plane` (bit j in plane[j]);
-// `x_8l` is x^(8L).
+// `x_8l` is x^(8L), Y below.
+//
+// Bit r of 32-bit word u of a plane belongs to lane 32u + (r ^ 7), whose
+// register is to be multiplied by Y^(511 - 32u - (r ^ 7)), that is by
+// Y^(32(15 - u)) and then by Y^(31 - (r ^ 7)). For each r, 32 masked XORs
+// (one per plane j, the mask being bit r of each word) of the multipliers
+// x^(31 - j) Y^(32(15 - u)) add up the registers of the 16 lanes with
+// that r, each times its first factor; the XOR of the 16 words is then
+// the sum for that r, and the 32 sums join as halves of a vector by their
+// second factors.
 std::uint32_t join(const __m512i* plane, std::uint32_t x_8l) {
-  // power[e] = x^(8L e), and x^(8 * 16L * 2^k), the shifts of the pieces'
-  // join: squarings and products, in parallel where they can be.
-  std::uint32_t power[16];
-  power[0] = crc32_x_to_the_0;
-  power[1] = x_8l;
+  // Y^(2^k) by squaring; then Y^(32e) for e < 16.
+  std::uint32_t y_power_of_two[9];
+  y_power_of_two[0] = x_8l;
+  for (int k = 1; k < 9; ++k) y_power_of_two[k] = square(y_power_of_two[k - 1]);
+  std::uint32_t y32_power[16];
+  y32_power[0] = crc32_x_to_the_0;
+  y32_power[1] = y_power_of_two[5];
   for (int e = 2; e < 16; e += 2) {
-    power[e] = square(power[e / 2]);
-    power[e + 1] = multiply(power[e], x_8l);
+    y32_power[e] = square(y32_power[e / 2]);
+    y32_power[e + 1] = multiply(y32_power[e], y_power_of_two[5]);
   }
-  std::uint32_t piece_shift[5];
-  piece_shift[0] = square(power[8]);
-  for (int k = 1; k < 5; ++k) piece_shift[k] = square(piece_shift[k - 1]);
-
-  // Within a piece, lane u (bit u of the piece) is lane 16g + (u ^ 7), and
-  // stands 15 - (u ^ 7) stretches before the piece's end.
   alignas(64) std::uint32_t weight[16];
-  for (int u = 0; u < 16; ++u) weight[u] = power[15 - (u ^ 7)];
+  for (int u = 0; u < 16; ++u) weight[u] = y32_power[15 - u];
+
   __m512i multiplier[32];
   multiplier[31] = _mm512_load_si512(weight);  // x^0 * weight
   const __m512i polynomial = _mm512_set1_epi32(static_cast<int>(crc32_polynomial));
@@ -345,26 +338,30 @@ std::uint32_t join(const __m512i* plane, std::uint32_t x_8l) {
                                           _mm512_srli_epi32(b, 1), polynomial);
   }
 
-  alignas(64) std::uint16_t masks[32][32];
-  for (int j = 0; j < 32; ++j) _mm512_store_si512(masks[j], plane[j]);
-  alignas(64) std::uint32_t piece[32];
-  for (int g = 0; g < 32; ++g) {
-    __m512i sum = _mm512_setzero_si512();
+  // sum[s] is the sum for r = s ^ 7: lanes 32u + s, in stretch order.
+  alignas(64) std::uint32_t sum[32];
+  // Eight sums at a time, so that eight chains of XORs run side by side.
+  for (int first_r = 0; first_r < 32; first_r += 8) {
+    __m512i words[8];
+    for (int k = 0; k < 8; ++k) words[k] = _mm512_setzero_si512();
     for (int j = 0; j < 32; ++j)
-      sum = _mm512_mask_xor_epi32(sum, _cvtu32_mask16(masks[j][g]), sum, multiplier[j]);
-    piece[g] = xor_of_lanes(sum);
+      for (int k = 0; k < 8; ++k) {
+        const __m512i bit = _mm512_set1_epi32(static_cast<int>(1u << (first_r + k)));
+        words[k] = _mm512_mask_xor_epi32(words[k], _mm512_test_epi32_mask(plane[j], bit),
+                                         words[k], multiplier[j]);
+      }
+    for (int k = 0; k < 8; ++k) sum[(first_r + k) ^ 7] = xor_of_lanes(words[k]);
   }
 
-  // The 32 pieces, each 16L bytes, in order: halves join as
-  // earlier * x^(8 * length of the later half) ^ later.
+  // Halves join as earlier * Y^(length of the later half) ^ later.
   const __m512i joined = _mm512_xor_si512(
-      multiply_lanes(_mm512_load_si512(piece), _mm512_set1_epi32(static_cast<int>(piece_shift[4]))),
-      _mm512_load_si512(piece + 16));
+      multiply_lanes(_mm512_load_si512(sum), _mm512_set1_epi32(static_cast<int>(y_power_of_two[4]))),
+      _mm512_load_si512(sum + 16));
   alignas(64) std::uint32_t half[16];
   _mm512_store_si512(half, joined);
   for (int level = 3, count = 8; level >= 0; --level, count /= 2) {
     for (int i = 0; i < count; ++i)
-      half[i] = multiply(half[i], piece_shift[level]) ^ half[i + count];
+      half[i] = multiply(half[i], y_power_of_two[level]) ^ half[i + count];
   }
   return half[0];
 }

@@ -5,6 +5,13 @@
 #include <random>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "checksum/crc32.h"
 #include "checksum/crc32_bits.h"
 
@@ -41,6 +48,67 @@ TEST_P(Crc32Path, AgreesWithThePlainLoopAtEveryLengthAndAlignment) {
       ASSERT_EQ(fold(start, bytes.data() + offset, length), expected)
           << "length " << length << " at offset " << offset;
       if (length < longest) expected = crc32_fold_byte(expected, bytes[offset + length]);
+    }
+  }
+}
+
+// Room for `size` bytes between two pages that cannot be read, so that a
+// read past either end of the data faults.
+class guarded_bytes {
+ public:
+  explicit guarded_bytes(std::size_t size) {
+#ifdef _WIN32
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    page_ = info.dwPageSize;
+#else
+    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
+    inner_ = (size + page_ - 1) / page_ * page_;
+#ifdef _WIN32
+    base_ = static_cast<unsigned char*>(
+        VirtualAlloc(nullptr, inner_ + 2 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
+    DWORD old;
+    VirtualProtect(base_ + page_, inner_, PAGE_READWRITE, &old);
+#else
+    base_ = static_cast<unsigned char*>(
+        mmap(nullptr, inner_ + 2 * page_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    mprotect(base_ + page_, inner_, PROT_READ | PROT_WRITE);
+#endif
+  }
+  ~guarded_bytes() {
+#ifdef _WIN32
+    VirtualFree(base_, 0, MEM_RELEASE);
+#else
+    munmap(base_, inner_ + 2 * page_);
+#endif
+  }
+  guarded_bytes(const guarded_bytes&) = delete;
+  guarded_bytes& operator=(const guarded_bytes&) = delete;
+
+  // Where `size` bytes begin so that they start right after the guard in
+  // front, or end right before the one behind.
+  unsigned char* at_start() { return base_ + page_; }
+  unsigned char* at_end(std::size_t size) { return base_ + page_ + inner_ - size; }
+
+ private:
+  std::size_t page_ = 0, inner_ = 0;
+  unsigned char* base_ = nullptr;
+};
+
+TEST_P(Crc32Path, AgreesWithThePlainLoopOnLongInputsBetweenGuardPages) {
+  // Around every size that changes how the widest paths cut a block, the
+  // listing's block, and random sizes up to the largest a call takes.
+  std::vector<std::size_t> sizes = {4095, 4096, 4097, 8191, 8192, 8193, 12288, 12295,
+                                    20472, 20479, 20480, 20481, 24575, 32768, 65535};
+  for (int i = 0; i < 40; ++i) sizes.push_back(4096 + random() % (65536 - 4096));
+  guarded_bytes guarded(65535 + 64);
+  for (std::size_t size : sizes) {
+    for (unsigned char* data : {guarded.at_start(), guarded.at_end(size),
+                                guarded.at_start() + 1 + random() % 63}) {
+      for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<unsigned char>(random());
+      const std::uint32_t start = static_cast<std::uint32_t>(random());
+      ASSERT_EQ(fold(start, data, size), crc32_fold_bytes(start, data, size)) << "size " << size;
     }
   }
 }
