@@ -2,6 +2,9 @@
 # Times whole listings: one 1 GiB file, and a folder of 100,000 files of
 # 1 to 8 KiB, both read from the page cache (each is listed once before it
 # is timed). Prints the run's time, MB/s, files/s and peak resident memory.
+# On the same cached 1 GiB file it also times coreutils' cksum, whose CRC
+# uses the CPU's carry-less multiplication, and a plain read of the file,
+# and prints the listing's time as a ratio of each.
 #
 #   bench/listing_bench.sh [path/to/zeplorn] [runs]
 set -euo pipefail
@@ -46,5 +49,26 @@ measure() {
            label, s, bytes / s / 1e6, files / s, kb / 1024 }'
 }
 
+# The fastest of `runs` timings of a command, in seconds.
+fastest() {
+  local best=""
+  for _ in $(seq "$runs"); do
+    local start end seconds
+    start=$(date +%s.%N)
+    "$@" > /dev/null
+    end=$(date +%s.%N)
+    seconds=$(awk -v a="$start" -v b="$end" 'BEGIN {print b - a}')
+    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$seconds; fi
+  done
+  echo "$best"
+}
+
 measure "1 GiB file" "$work/big" 1
 measure "100,000 files of 1-8 KiB" "$work/small" 100000
+
+listing=$(cd "$work/big" && fastest "$zeplorn" '*.*')
+cksum_time=$(fastest cksum "$work/big/one.bin")
+read_time=$(fastest dd if="$work/big/one.bin" of=/dev/null bs=256k status=none)
+awk -v l="$listing" -v c="$cksum_time" -v r="$read_time" 'BEGIN {
+  printf "1 GiB file: zeplorn %.3f s, cksum %.3f s, page-cache read %.3f s\n", l, c, r
+  printf "zeplorn / cksum = %.2f, zeplorn / read = %.2f\n", l / c, l / r }'

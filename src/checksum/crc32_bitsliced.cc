@@ -248,27 +248,13 @@ ALWAYS_INLINE std::uint32_t times_x32(std::uint32_t r) {
   return steps<2>(steps<6>(steps<6>(steps<6>(steps<6>(steps<6>(r))))));
 }
 
-// r * x^64 mod P.
-ALWAYS_INLINE std::uint32_t times_x64(std::uint32_t r) { return times_x32(times_x32(r)); }
-
 // Reduces a product of two registers, not yet reduced, mod P. In the
-// 64-bit `product` bit m stands for x^(63 - m): its low half is the part
-// from x^32 up, a register times x^32, its high half the part below.
+// 64-bit `product` bit m stands for x^(63 - m), as bit j of a register
+// stands for x^(31 - j): its low half is the part from x^32 up, a
+// register times x^32, its high half the part below.
 ALWAYS_INLINE std::uint32_t reduce(std::uint64_t product) {
   return times_x32(static_cast<std::uint32_t>(product)) ^
          static_cast<std::uint32_t>(product >> 32);
-}
-
-// a * b mod P, for the join's constants. Bit j of a register stands for
-// x^(31 - j), so bits j of a and k of b give x^(62 - j - k), bit j + k + 1
-// of the product: the product is the XOR of b shifted by j + 1 for each
-// bit j of a, all at once rather than one step after another; then it is
-// reduced.
-ALWAYS_INLINE std::uint32_t multiply(std::uint32_t a, std::uint32_t b) {
-  std::uint64_t product = 0;
-  for (int j = 0; j < 32; ++j)
-    product ^= (std::uint64_t{b} << (j + 1)) & (0ull - ((a >> j) & 1u));
-  return reduce(product);
 }
 
 // a * a mod P: squaring over GF(2) takes bit j to bit 2j + 1 of the
@@ -277,21 +263,41 @@ ALWAYS_INLINE std::uint32_t square(std::uint32_t a) {
   return reduce(_pdep_u64(a, 0x5555555555555555ull) << 1);
 }
 
-// a * b mod P on each 32-bit lane, b's lane by lane: for each power x^i
-// that a holds, adds b * x^i, b stepping by x each time.
-__m512i multiply_lanes(__m512i a, __m512i b) {
-  const __m512i polynomial = _mm512_set1_epi32(static_cast<int>(crc32_polynomial));
-  const __m512i one = _mm512_set1_epi32(1);
+// b * x^i mod P for i = 0 to 31, by steps: what multiplying by b needs.
+struct stepped_constant {
+  std::uint32_t times_x[32];
+};
+
+// a * b mod P on each 32-bit lane, b the same on all: for each power x^i
+// that a holds (bit 31 - i), adds b * x^i.
+ALWAYS_INLINE __m512i multiply_lanes(__m512i a, const stepped_constant& b) {
   __m512i product = _mm512_setzero_si512();
   for (int i = 0; i < 32; ++i) {
     const __mmask16 has_power =
         _mm512_test_epi32_mask(a, _mm512_set1_epi32(static_cast<int>(0x80000000u >> i)));
-    product = _mm512_mask_xor_epi32(product, has_power, product, b);
-    const __mmask16 low_bit = _mm512_test_epi32_mask(b, one);
-    b = _mm512_mask_xor_epi32(_mm512_srli_epi32(b, 1), low_bit, _mm512_srli_epi32(b, 1),
-                              polynomial);
+    product = _mm512_mask_xor_epi32(product, has_power, product,
+                                    _mm512_set1_epi32(static_cast<int>(b.times_x[i])));
   }
   return product;
+}
+
+// `count` steps at once on every lane, as steps<count> on one register.
+template <int count>
+ALWAYS_INLINE __m512i lane_steps(__m512i crc) {
+  __m512i result = _mm512_srli_epi32(crc, count);
+  for (int bit = 0; bit < count; ++bit)
+    result = _mm512_mask_xor_epi32(
+        result, _mm512_test_epi32_mask(crc, _mm512_set1_epi32(1 << bit)), result,
+        _mm512_set1_epi32(static_cast<int>(crc32_polynomial >> (count - 1 - bit))));
+  return result;
+}
+
+// Lanes i and i + count, neighbours with count stretches of pieces after
+// lane i's, joined into lane i: `shift` is Y to that many stretches.
+template <int count>
+ALWAYS_INLINE __m512i join_halves(__m512i lanes, const stepped_constant& shift) {
+  return _mm512_xor_si512(multiply_lanes(lanes, shift),
+                          _mm512_alignr_epi32(_mm512_setzero_si512(), lanes, count));
 }
 
 std::uint32_t xor_of_lanes(__m512i v) {
@@ -302,68 +308,95 @@ std::uint32_t xor_of_lanes(__m512i v) {
   return static_cast<std::uint32_t>(_mm_cvtsi128_si32(quarter));
 }
 
-// Joins the lanes' registers, planes in `plane` (bit j in plane[j]);
-// `x_8l` is x^(8L), Y below.
-//
-// Bit r of 32-bit word u of a plane belongs to lane 32u + (r ^ 7), whose
-// register is to be multiplied by Y^(511 - 32u - (r ^ 7)), that is by
-// Y^(32(15 - u)) and then by Y^(31 - (r ^ 7)). For each r, 32 masked XORs
-// (one per plane j, the mask being bit r of each word) of the multipliers
-// x^(31 - j) Y^(32(15 - u)) add up the registers of the 16 lanes with
-// that r, each times its first factor; the XOR of the 16 words is then
-// the sum for that r, and the 32 sums join as halves of a vector by their
-// second factors.
-std::uint32_t join(const __m512i* plane, std::uint32_t x_8l) {
-  // Y^(2^k) by squaring; then Y^(32e) for e < 16.
-  std::uint32_t y_power_of_two[9];
-  y_power_of_two[0] = x_8l;
-  for (int k = 1; k < 9; ++k) y_power_of_two[k] = square(y_power_of_two[k - 1]);
-  std::uint32_t y32_power[16];
-  y32_power[0] = crc32_x_to_the_0;
-  y32_power[1] = y_power_of_two[5];
-  for (int e = 2; e < 16; e += 2) {
-    y32_power[e] = square(y32_power[e / 2]);
-    y32_power[e + 1] = multiply(y32_power[e], y_power_of_two[5]);
-  }
-  alignas(64) std::uint32_t weight[16];
-  for (int u = 0; u < 16; ++u) weight[u] = y32_power[15 - u];
-
+// What joining the lanes takes, for stretches of L bytes: the powers
+// Y^(2^k) of Y = x^(8L), k = 0 to 8, stepped, and the 32 vectors of
+// multipliers (see join).
+struct join_constants {
+  stepped_constant y_stepped[9];
   __m512i multiplier[32];
-  multiplier[31] = _mm512_load_si512(weight);  // x^0 * weight
-  const __m512i polynomial = _mm512_set1_epi32(static_cast<int>(crc32_polynomial));
-  for (int j = 30; j >= 0; --j) {  // x^(31-j) * weight: one more step each
-    const __m512i b = multiplier[j + 1];
-    const __mmask16 low_bit = _mm512_test_epi32_mask(b, _mm512_set1_epi32(1));
-    multiplier[j] = _mm512_mask_xor_epi32(_mm512_srli_epi32(b, 1), low_bit,
-                                          _mm512_srli_epi32(b, 1), polynomial);
-  }
+};
 
-  // sum[s] is the sum for r = s ^ 7: lanes 32u + s, in stretch order.
-  alignas(64) std::uint32_t sum[32];
-  // Eight sums at a time, so that eight chains of XORs run side by side.
-  for (int first_r = 0; first_r < 32; first_r += 8) {
-    __m512i words[8];
-    for (int k = 0; k < 8; ++k) words[k] = _mm512_setzero_si512();
+// Computes the join's constants for stretches of `lane_length` bytes, bit
+// by bit: Y as (x^8)^L by squaring, its powers by squaring, and each of
+// those stepped. Nothing here waits on the data, so it runs while the
+// lanes are folded.
+void prepare_join(std::size_t lane_length, join_constants* constants) {
+  std::uint32_t y = crc32_x_to_the_0;
+  for (int bit = std::bit_width(lane_length) - 1; bit >= 0; --bit) {
+    y = square(y);
+    if ((lane_length >> bit) & 1u) y = steps<2>(steps<6>(y));  // times x^8
+  }
+  std::uint32_t power[9];
+  power[0] = y;
+  for (int k = 1; k < 9; ++k) power[k] = square(power[k - 1]);
+  // The nine stepping chains side by side.
+  for (int k = 0; k < 9; ++k) constants->y_stepped[k].times_x[0] = power[k];
+  for (int i = 1; i < 32; ++i)
+    for (int k = 0; k < 9; ++k)
+      constants->y_stepped[k].times_x[i] = crc32_step(constants->y_stepped[k].times_x[i - 1]);
+
+  // Lane u's first factor Y^e, e = 15 - (u ^ 7): a product over the bits
+  // of e.
+  const __m512i lane = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m512i exponent =
+      _mm512_sub_epi32(_mm512_set1_epi32(15), _mm512_xor_si512(lane, _mm512_set1_epi32(7)));
+  __m512i weight = _mm512_set1_epi32(static_cast<int>(crc32_x_to_the_0));
+  for (int k = 0; k < 4; ++k)
+    weight = _mm512_mask_mov_epi32(weight,
+                                   _mm512_test_epi32_mask(exponent, _mm512_set1_epi32(1 << k)),
+                                   multiply_lanes(weight, constants->y_stepped[k]));
+
+  // multiplier[31 - i] = x^i * weight: six steps at a time to every sixth,
+  // and fewer from there to those between.
+  __m512i* multiplier = constants->multiplier;
+  __m512i base = weight;
+  for (int i = 0; i < 32; i += 6) {
+    multiplier[31 - i] = base;
+    if (i + 1 < 32) multiplier[30 - i] = lane_steps<1>(base);
+    if (i + 2 < 32) multiplier[29 - i] = lane_steps<2>(base);
+    if (i + 3 < 32) multiplier[28 - i] = lane_steps<3>(base);
+    if (i + 4 < 32) multiplier[27 - i] = lane_steps<4>(base);
+    if (i + 5 < 32) multiplier[26 - i] = lane_steps<5>(base);
+    base = lane_steps<6>(base);
+  }
+}
+
+// Joins the lanes' registers, planes in `plane` (bit j in plane[j]).
+//
+// Bit u of 16-bit word g of a plane belongs to lane 16g + (u ^ 7), whose
+// register is to be multiplied by Y^(511 - 16g - (u ^ 7)): by
+// Y^(15 - (u ^ 7)), which depends on u alone, and by Y^(16(31 - g)). For
+// each piece g, 32 masked XORs (one per plane j, the word as the mask) of
+// the 16 multipliers x^(31 - j) Y^(15 - (u ^ 7)) add up its 16 registers,
+// each times its first factor (bit j stands for x^(31 - j)); the XOR of
+// the 16 then is the register of the piece's 16L bytes. The 32 pieces
+// join as halves: the earlier half times Y to the later half's number of
+// stretches, plus the later half.
+std::uint32_t join(const __m512i* plane, const join_constants& constants) {
+  alignas(64) std::uint16_t masks[32][32];
+  for (int j = 0; j < 32; ++j) _mm512_store_si512(masks[j], plane[j]);
+  alignas(64) std::uint32_t piece[32];
+  // Eight pieces at a time, so that eight chains of XORs run side by side.
+  for (int first = 0; first < 32; first += 8) {
+    __m512i sum[8];
+    for (int k = 0; k < 8; ++k) sum[k] = _mm512_setzero_si512();
     for (int j = 0; j < 32; ++j)
-      for (int k = 0; k < 8; ++k) {
-        const __m512i bit = _mm512_set1_epi32(static_cast<int>(1u << (first_r + k)));
-        words[k] = _mm512_mask_xor_epi32(words[k], _mm512_test_epi32_mask(plane[j], bit),
-                                         words[k], multiplier[j]);
-      }
-    for (int k = 0; k < 8; ++k) sum[(first_r + k) ^ 7] = xor_of_lanes(words[k]);
+      for (int k = 0; k < 8; ++k)
+        sum[k] = _mm512_mask_xor_epi32(sum[k], _cvtu32_mask16(masks[j][first + k]), sum[k],
+                                       constants.multiplier[j]);
+    for (int k = 0; k < 8; ++k) piece[first + k] = xor_of_lanes(sum[k]);
   }
 
-  // Halves join as earlier * Y^(length of the later half) ^ later.
-  const __m512i joined = _mm512_xor_si512(
-      multiply_lanes(_mm512_load_si512(sum), _mm512_set1_epi32(static_cast<int>(y_power_of_two[4]))),
-      _mm512_load_si512(sum + 16));
-  alignas(64) std::uint32_t half[16];
-  _mm512_store_si512(half, joined);
-  for (int level = 3, count = 8; level >= 0; --level, count /= 2) {
-    for (int i = 0; i < count; ++i)
-      half[i] = multiply(half[i], y_power_of_two[level]) ^ half[i + count];
-  }
-  return half[0];
+  // Halves of 16, 8, 4, 2 and 1 pieces: each time the later half's lanes
+  // move down onto the earlier's.
+  const stepped_constant* y = constants.y_stepped;
+  __m512i joined = _mm512_xor_si512(multiply_lanes(_mm512_load_si512(piece), y[8]),
+                                    _mm512_load_si512(piece + 16));
+  joined = join_halves<8>(joined, y[7]);
+  joined = join_halves<4>(joined, y[6]);
+  joined = join_halves<2>(joined, y[5]);
+  joined = join_halves<1>(joined, y[4]);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(joined)));
 }
 
 // Sets the planes to the caller's register in lane 0 (bit 7) and 0 in
@@ -390,12 +423,11 @@ ALWAYS_INLINE void fold_8_bytes(__m512i* plane, const __m512i* data) {
 
 std::uint32_t crc32_bitsliced(std::uint32_t crc, const unsigned char* data,
                               std::size_t lane_length) {
+  join_constants constants;
+  prepare_join(lane_length, &constants);
   __m512i plane[32];
   start_planes(plane, crc);
   __m512i data_planes[2][64];
-  // x^(8L) by steps beside the vectors, 8 for each byte of a lane: a byte
-  // of zeros is eight steps.
-  std::uint32_t x_8l = crc32_x_to_the_0;
   for (std::size_t at = 0; at < lane_length; at += 16) {
     // The lane's last 8 bytes, when 16 do not fit, come as the second
     // half of the 16 before its end.
@@ -403,7 +435,6 @@ std::uint32_t crc32_bitsliced(std::uint32_t crc, const unsigned char* data,
     bytes_to_planes(data, lane_length, last_alone ? at - 8 : at, data_planes);
     if (!last_alone) fold_8_bytes(plane, data_planes[0]);
     fold_8_bytes(plane, data_planes[1]);
-    x_8l = last_alone ? times_x64(x_8l) : times_x64(times_x64(x_8l));
   }
-  return join(plane, x_8l);
+  return join(plane, constants);
 }
