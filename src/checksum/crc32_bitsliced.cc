@@ -173,9 +173,9 @@ ALWAYS_INLINE __m512i load_pieces(const unsigned char* first, std::size_t lane_l
   return _mm512_inserti32x4(pieces, piece(3), 3);
 }
 
-// Turns bytes `at` to `at` + 15 of every lane into data planes: plane
-// 8p + j of `planes[h]` holds bit j of byte at + 8h + p of every lane,
-// lane b ^ 7 at bit b.
+// Turns bytes `at` to `at` + 15 of every lane into data planes, or bytes
+// `at` + 8 to `at` + 15 alone: plane 8p + j of `planes[h]` holds bit j of
+// byte at + 8h + p of every lane, lane b ^ 7 at bit b.
 //
 // For each 8 lanes, a byte permute gathers each of their 8-byte halves
 // into words that hold one position of all 8, and GF2P8AFFINEQB with such
@@ -190,38 +190,34 @@ ALWAYS_INLINE __m512i load_pieces(const unsigned char* first, std::size_t lane_l
 // shuffles, pairs 16 and 32 apart, each of which rotates the two bits and
 // one bit of the vector's number. The rounds go 16 vectors, then 4, at a
 // time, so that each pass over the 64 stays in registers.
+template <bool both_halves>
 void bytes_to_planes(const unsigned char* data, std::size_t lane_length, std::size_t at,
                      __m512i (*planes)[64]) {
+  constexpr int first_half = both_halves ? 0 : 1;
   const __m512i half_index[2] = {load_indices(half_indices[0]), load_indices(half_indices[1])};
   // Byte j of each word of the selector is 1 << j: the affine map with a
   // word of data as its matrix then gives bit j of each of its 8 bytes.
   const __m512i selector = _mm512_set1_epi64(0x8040201008040201LL);
   for (int sixteen = 0; sixteen < 64; sixteen += 16) {
-    __m512i first_half[16];
+    __m512i vectors[2][16];
     for (int g = 0; g < 16; ++g) {
       const unsigned char* first =
           data + static_cast<std::size_t>(sixteen + g) * 8 * lane_length + at;
       const __m512i lanes_0_to_3 = load_pieces(first, lane_length);
       const __m512i lanes_4_to_7 = load_pieces(first + 4 * lane_length, lane_length);
-      first_half[g] = _mm512_gf2p8affine_epi64_epi8(
-          selector, _mm512_permutex2var_epi8(lanes_0_to_3, half_index[0], lanes_4_to_7), 0);
-      planes[1][sixteen + g] = _mm512_gf2p8affine_epi64_epi8(
-          selector, _mm512_permutex2var_epi8(lanes_0_to_3, half_index[1], lanes_4_to_7), 0);
+      for (int h = first_half; h < 2; ++h)
+        vectors[h][g] = _mm512_gf2p8affine_epi64_epi8(
+            selector, _mm512_permutex2var_epi8(lanes_0_to_3, half_index[h], lanes_4_to_7), 0);
     }
-    __m512i second_half[16];
-    for (int g = 0; g < 16; ++g) second_half[g] = planes[1][sixteen + g];
-    for (__m512i* vectors : {first_half, second_half}) {
-      interleave_round<8, 16>(vectors);
-      interleave_round<4, 16>(vectors);
-      interleave_round<2, 16>(vectors);
-      interleave_round<1, 16>(vectors);
-    }
-    for (int g = 0; g < 16; ++g) {
-      planes[0][sixteen + g] = first_half[g];
-      planes[1][sixteen + g] = second_half[g];
+    for (int h = first_half; h < 2; ++h) {
+      interleave_round<8, 16>(vectors[h]);
+      interleave_round<4, 16>(vectors[h]);
+      interleave_round<2, 16>(vectors[h]);
+      interleave_round<1, 16>(vectors[h]);
+      for (int g = 0; g < 16; ++g) planes[h][sixteen + g] = vectors[h][g];
     }
   }
-  for (int h = 0; h < 2; ++h) {
+  for (int h = first_half; h < 2; ++h) {
     for (int a = 0; a < 16; ++a) {
       __m512i four[4] = {planes[h][a], planes[h][a + 16], planes[h][a + 32], planes[h][a + 48]};
       piece_round<1, 4>(four);
@@ -431,9 +427,12 @@ std::uint32_t crc32_bitsliced(std::uint32_t crc, const unsigned char* data,
   for (std::size_t at = 0; at < lane_length; at += 16) {
     // The lane's last 8 bytes, when 16 do not fit, come as the second
     // half of the 16 before its end.
-    const bool last_alone = at + 16 > lane_length;
-    bytes_to_planes(data, lane_length, last_alone ? at - 8 : at, data_planes);
-    if (!last_alone) fold_8_bytes(plane, data_planes[0]);
+    if (at + 16 <= lane_length) {
+      bytes_to_planes<true>(data, lane_length, at, data_planes);
+      fold_8_bytes(plane, data_planes[0]);
+    } else {
+      bytes_to_planes<false>(data, lane_length, at - 8, data_planes);
+    }
     fold_8_bytes(plane, data_planes[1]);
   }
   return join(plane, constants);
