@@ -173,9 +173,9 @@ ALWAYS_INLINE __m512i load_pieces(const unsigned char* first, std::size_t lane_l
   return _mm512_inserti32x4(pieces, piece(3), 3);
 }
 
-// Turns bytes `at` to `at` + 15 of every lane into data planes, or bytes
-// `at` + 8 to `at` + 15 alone: plane 8p + j of `planes[h]` holds bit j of
-// byte at + 8h + p of every lane, lane b ^ 7 at bit b.
+// Bytes to planes. A piece of every lane (see lane_piece) becomes data
+// planes: plane 8p + j of `planes[h]` holds bit j of byte at + 8h + p of
+// every lane, lane b ^ 7 at bit b.
 //
 // For each 8 lanes, a byte permute gathers each of their 8-byte halves
 // into words that hold one position of all 8, and GF2P8AFFINEQB with such
@@ -190,34 +190,45 @@ ALWAYS_INLINE __m512i load_pieces(const unsigned char* first, std::size_t lane_l
 // shuffles, pairs 16 and 32 apart, each of which rotates the two bits and
 // one bit of the vector's number. The rounds go 16 vectors, then 4, at a
 // time, so that each pass over the 64 stays in registers.
-template <bool both_halves>
-void bytes_to_planes(const unsigned char* data, std::size_t lane_length, std::size_t at,
-                     __m512i (*planes)[64]) {
-  constexpr int first_half = both_halves ? 0 : 1;
+// One 16-byte piece of a lane's stretch: bytes `at` to `at` + 15, of which
+// the first 8 are wanted unless `second_half_only`.
+struct lane_piece {
+  std::size_t at;
+  bool second_half_only;
+};
+
+// The first stage, for the 16 groups of 8 lanes from `first_group` on:
+// loads, byte permute, the affine transpose and the four interleave
+// rounds, into planes[h][first_group] to planes[h][first_group + 15].
+ALWAYS_INLINE void start_planes_of(const unsigned char* data, std::size_t lane_length,
+                                   lane_piece piece, int first_group, __m512i (*planes)[64]) {
+  const int first_half = piece.second_half_only ? 1 : 0;
   const __m512i half_index[2] = {load_indices(half_indices[0]), load_indices(half_indices[1])};
   // Byte j of each word of the selector is 1 << j: the affine map with a
   // word of data as its matrix then gives bit j of each of its 8 bytes.
   const __m512i selector = _mm512_set1_epi64(0x8040201008040201LL);
-  for (int sixteen = 0; sixteen < 64; sixteen += 16) {
-    __m512i vectors[2][16];
-    for (int g = 0; g < 16; ++g) {
-      const unsigned char* first =
-          data + static_cast<std::size_t>(sixteen + g) * 8 * lane_length + at;
-      const __m512i lanes_0_to_3 = load_pieces(first, lane_length);
-      const __m512i lanes_4_to_7 = load_pieces(first + 4 * lane_length, lane_length);
-      for (int h = first_half; h < 2; ++h)
-        vectors[h][g] = _mm512_gf2p8affine_epi64_epi8(
-            selector, _mm512_permutex2var_epi8(lanes_0_to_3, half_index[h], lanes_4_to_7), 0);
-    }
-    for (int h = first_half; h < 2; ++h) {
-      interleave_round<8, 16>(vectors[h]);
-      interleave_round<4, 16>(vectors[h]);
-      interleave_round<2, 16>(vectors[h]);
-      interleave_round<1, 16>(vectors[h]);
-      for (int g = 0; g < 16; ++g) planes[h][sixteen + g] = vectors[h][g];
-    }
+  __m512i vectors[2][16];
+  for (int g = 0; g < 16; ++g) {
+    const unsigned char* first =
+        data + static_cast<std::size_t>(first_group + g) * 8 * lane_length + piece.at;
+    const __m512i lanes_0_to_3 = load_pieces(first, lane_length);
+    const __m512i lanes_4_to_7 = load_pieces(first + 4 * lane_length, lane_length);
+    for (int h = first_half; h < 2; ++h)
+      vectors[h][g] = _mm512_gf2p8affine_epi64_epi8(
+          selector, _mm512_permutex2var_epi8(lanes_0_to_3, half_index[h], lanes_4_to_7), 0);
   }
   for (int h = first_half; h < 2; ++h) {
+    interleave_round<8, 16>(vectors[h]);
+    interleave_round<4, 16>(vectors[h]);
+    interleave_round<2, 16>(vectors[h]);
+    interleave_round<1, 16>(vectors[h]);
+    for (int g = 0; g < 16; ++g) planes[h][first_group + g] = vectors[h][g];
+  }
+}
+
+// The last stage: the two piece rounds, 4 vectors at a time.
+ALWAYS_INLINE void finish_planes(lane_piece piece, __m512i (*planes)[64]) {
+  for (int h = piece.second_half_only ? 1 : 0; h < 2; ++h) {
     for (int a = 0; a < 16; ++a) {
       __m512i four[4] = {planes[h][a], planes[h][a + 16], planes[h][a + 32], planes[h][a + 48]};
       piece_round<1, 4>(four);
@@ -259,20 +270,31 @@ ALWAYS_INLINE std::uint32_t square(std::uint32_t a) {
   return reduce(_pdep_u64(a, 0x5555555555555555ull) << 1);
 }
 
-// b * x^i mod P for i = 0 to 31, by steps: what multiplying by b needs.
-struct stepped_constant {
-  std::uint32_t times_x[32];
+// Up to 16 constants b_k, each with b_k * x^i mod P for i = 0 to 31, by
+// steps: what multiplying by b_k needs. All 16 step side by side, one
+// vector step for each i.
+struct stepped_constants {
+  alignas(64) std::uint32_t times_x[32][16];  // [i][k]: b_k * x^i
+
+  explicit stepped_constants(__m512i b) {
+    const __m512i polynomial = _mm512_set1_epi32(static_cast<int>(crc32_polynomial));
+    for (int i = 0; i < 32; ++i) {
+      _mm512_store_si512(times_x[i], b);
+      const __mmask16 low_bit = _mm512_test_epi32_mask(b, _mm512_set1_epi32(1));
+      b = _mm512_mask_xor_epi32(_mm512_srli_epi32(b, 1), low_bit, _mm512_srli_epi32(b, 1),
+                                polynomial);
+    }
+  }
 };
 
-// a * b mod P on each 32-bit lane, b the same on all: for each power x^i
-// that a holds (bit 31 - i), adds b * x^i.
-ALWAYS_INLINE __m512i multiply_lanes(__m512i a, const stepped_constant& b) {
+// a * b_k mod P on each 32-bit lane: for each power x^i that a holds (bit
+// 31 - i, brought to the top by doubling), adds b_k * x^i.
+ALWAYS_INLINE __m512i multiply_lanes(__m512i a, const stepped_constants& b, int k) {
   __m512i product = _mm512_setzero_si512();
   for (int i = 0; i < 32; ++i) {
-    const __mmask16 has_power =
-        _mm512_test_epi32_mask(a, _mm512_set1_epi32(static_cast<int>(0x80000000u >> i)));
-    product = _mm512_mask_xor_epi32(product, has_power, product,
-                                    _mm512_set1_epi32(static_cast<int>(b.times_x[i])));
+    product = _mm512_mask_xor_epi32(product, _mm512_movepi32_mask(a), product,
+                                    _mm512_set1_epi32(static_cast<int>(b.times_x[i][k])));
+    a = _mm512_add_epi32(a, a);
   }
   return product;
 }
@@ -289,10 +311,11 @@ ALWAYS_INLINE __m512i lane_steps(__m512i crc) {
 }
 
 // Lanes i and i + count, neighbours with count stretches of pieces after
-// lane i's, joined into lane i: `shift` is Y to that many stretches.
+// lane i's, joined into lane i: constant k of `y` is Y to that many
+// stretches.
 template <int count>
-ALWAYS_INLINE __m512i join_halves(__m512i lanes, const stepped_constant& shift) {
-  return _mm512_xor_si512(multiply_lanes(lanes, shift),
+ALWAYS_INLINE __m512i join_halves(__m512i lanes, const stepped_constants& y, int k) {
+  return _mm512_xor_si512(multiply_lanes(lanes, y, k),
                           _mm512_alignr_epi32(_mm512_setzero_si512(), lanes, count));
 }
 
@@ -304,58 +327,53 @@ std::uint32_t xor_of_lanes(__m512i v) {
   return static_cast<std::uint32_t>(_mm_cvtsi128_si32(quarter));
 }
 
-// What joining the lanes takes, for stretches of L bytes: the powers
-// Y^(2^k) of Y = x^(8L), k = 0 to 8, stepped, and the 32 vectors of
-// multipliers (see join).
-struct join_constants {
-  stepped_constant y_stepped[9];
-  __m512i multiplier[32];
-};
-
-// Computes the join's constants for stretches of `lane_length` bytes, bit
-// by bit: Y as (x^8)^L by squaring, its powers by squaring, and each of
-// those stepped. Nothing here waits on the data, so it runs while the
-// lanes are folded.
-void prepare_join(std::size_t lane_length, join_constants* constants) {
+// Y^(2^k) in lane k for k = 0 to 8, Y = x^(8L), L being `lane_length`:
+// Y as (x^8)^L by squaring, and its powers by squaring.
+__m512i powers_of_y(std::size_t lane_length) {
   std::uint32_t y = crc32_x_to_the_0;
   for (int bit = std::bit_width(lane_length) - 1; bit >= 0; --bit) {
     y = square(y);
     if ((lane_length >> bit) & 1u) y = steps<2>(steps<6>(y));  // times x^8
   }
-  std::uint32_t power[9];
-  power[0] = y;
+  alignas(64) std::uint32_t power[16] = {y};
   for (int k = 1; k < 9; ++k) power[k] = square(power[k - 1]);
-  // The nine stepping chains side by side.
-  for (int k = 0; k < 9; ++k) constants->y_stepped[k].times_x[0] = power[k];
-  for (int i = 1; i < 32; ++i)
-    for (int k = 0; k < 9; ++k)
-      constants->y_stepped[k].times_x[i] = crc32_step(constants->y_stepped[k].times_x[i - 1]);
-
-  // Lane u's first factor Y^e, e = 15 - (u ^ 7): a product over the bits
-  // of e.
-  const __m512i lane = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  const __m512i exponent =
-      _mm512_sub_epi32(_mm512_set1_epi32(15), _mm512_xor_si512(lane, _mm512_set1_epi32(7)));
-  __m512i weight = _mm512_set1_epi32(static_cast<int>(crc32_x_to_the_0));
-  for (int k = 0; k < 4; ++k)
-    weight = _mm512_mask_mov_epi32(weight,
-                                   _mm512_test_epi32_mask(exponent, _mm512_set1_epi32(1 << k)),
-                                   multiply_lanes(weight, constants->y_stepped[k]));
-
-  // multiplier[31 - i] = x^i * weight: six steps at a time to every sixth,
-  // and fewer from there to those between.
-  __m512i* multiplier = constants->multiplier;
-  __m512i base = weight;
-  for (int i = 0; i < 32; i += 6) {
-    multiplier[31 - i] = base;
-    if (i + 1 < 32) multiplier[30 - i] = lane_steps<1>(base);
-    if (i + 2 < 32) multiplier[29 - i] = lane_steps<2>(base);
-    if (i + 3 < 32) multiplier[28 - i] = lane_steps<3>(base);
-    if (i + 4 < 32) multiplier[27 - i] = lane_steps<4>(base);
-    if (i + 5 < 32) multiplier[26 - i] = lane_steps<5>(base);
-    base = lane_steps<6>(base);
-  }
+  return _mm512_load_si512(power);
 }
+
+// What joining the lanes takes, for stretches of L bytes, computed bit by
+// bit: the powers Y^(2^k), stepped, and the 32 vectors of multipliers (see
+// join). Nothing here waits on the data, so it is done while the lanes
+// are folded.
+struct join_constants {
+  stepped_constants y_stepped;  // constant k: Y^(2^k)
+  __m512i multiplier[32];
+
+  explicit join_constants(std::size_t lane_length) : y_stepped(powers_of_y(lane_length)) {
+    // Lane u's first factor Y^e, e = 15 - (u ^ 7): a product over the
+    // bits of e.
+    const __m512i lane = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i exponent =
+        _mm512_sub_epi32(_mm512_set1_epi32(15), _mm512_xor_si512(lane, _mm512_set1_epi32(7)));
+    __m512i weight = _mm512_set1_epi32(static_cast<int>(crc32_x_to_the_0));
+    for (int k = 0; k < 4; ++k)
+      weight = _mm512_mask_mov_epi32(weight,
+                                     _mm512_test_epi32_mask(exponent, _mm512_set1_epi32(1 << k)),
+                                     multiply_lanes(weight, y_stepped, k));
+
+    // multiplier[31 - i] = x^i * weight: six steps at a time to every
+    // sixth, and fewer from there to those between.
+    __m512i base = weight;
+    for (int i = 0; i < 32; i += 6) {
+      multiplier[31 - i] = base;
+      if (i + 1 < 32) multiplier[30 - i] = lane_steps<1>(base);
+      if (i + 2 < 32) multiplier[29 - i] = lane_steps<2>(base);
+      if (i + 3 < 32) multiplier[28 - i] = lane_steps<3>(base);
+      if (i + 4 < 32) multiplier[27 - i] = lane_steps<4>(base);
+      if (i + 5 < 32) multiplier[26 - i] = lane_steps<5>(base);
+      base = lane_steps<6>(base);
+    }
+  }
+};
 
 // Joins the lanes' registers, planes in `plane` (bit j in plane[j]).
 //
@@ -385,13 +403,13 @@ std::uint32_t join(const __m512i* plane, const join_constants& constants) {
 
   // Halves of 16, 8, 4, 2 and 1 pieces: each time the later half's lanes
   // move down onto the earlier's.
-  const stepped_constant* y = constants.y_stepped;
-  __m512i joined = _mm512_xor_si512(multiply_lanes(_mm512_load_si512(piece), y[8]),
+  const stepped_constants& y = constants.y_stepped;
+  __m512i joined = _mm512_xor_si512(multiply_lanes(_mm512_load_si512(piece), y, 8),
                                     _mm512_load_si512(piece + 16));
-  joined = join_halves<8>(joined, y[7]);
-  joined = join_halves<4>(joined, y[6]);
-  joined = join_halves<2>(joined, y[5]);
-  joined = join_halves<1>(joined, y[4]);
+  joined = join_halves<8>(joined, y, 7);
+  joined = join_halves<4>(joined, y, 6);
+  joined = join_halves<2>(joined, y, 5);
+  joined = join_halves<1>(joined, y, 4);
   return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(joined)));
 }
 
@@ -402,38 +420,52 @@ void start_planes(__m512i* plane, std::uint32_t crc) {
     plane[j] = _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, static_cast<long long>(((crc >> j) & 1u) << 7));
 }
 
-// Folds the 8 bytes whose bits are in `data` into the planes: their
-// names go round the 32 twice.
-ALWAYS_INLINE void fold_8_bytes(__m512i* plane, const __m512i* data) {
-  fold_byte<0>(plane, data + 0);
-  fold_byte<8>(plane, data + 8);
-  fold_byte<16>(plane, data + 16);
-  fold_byte<24>(plane, data + 24);
-  fold_byte<0>(plane, data + 32);
-  fold_byte<8>(plane, data + 40);
-  fold_byte<16>(plane, data + 48);
-  fold_byte<24>(plane, data + 56);
+// Folds bytes 4q to 4q + 3 of a piece, whose bits are in `data`, into the
+// planes: their names go round the 32 once.
+ALWAYS_INLINE void fold_4_bytes(__m512i* plane, __m512i (*data)[64], int q) {
+  const __m512i* bits = data[q / 2] + 32 * (q % 2);
+  fold_byte<0>(plane, bits + 0);
+  fold_byte<8>(plane, bits + 8);
+  fold_byte<16>(plane, bits + 16);
+  fold_byte<24>(plane, bits + 24);
+}
+
+// The piece of the lanes' stretches that step `k` of the fold takes: 16
+// bytes, and the last 8 alone when 16 do not fit, as the second half of
+// the 16 before the stretch's end.
+lane_piece piece_of_step(std::size_t k, std::size_t lane_length) {
+  const std::size_t at = 16 * k;
+  if (at + 16 <= lane_length) return {at, false};
+  return {at - 8, true};
 }
 
 }  // namespace
 
 std::uint32_t crc32_bitsliced(std::uint32_t crc, const unsigned char* data,
                               std::size_t lane_length) {
-  join_constants constants;
-  prepare_join(lane_length, &constants);
+  const join_constants constants(lane_length);
   __m512i plane[32];
   start_planes(plane, crc);
-  __m512i data_planes[2][64];
-  for (std::size_t at = 0; at < lane_length; at += 16) {
-    // The lane's last 8 bytes, when 16 do not fit, come as the second
-    // half of the 16 before its end.
-    if (at + 16 <= lane_length) {
-      bytes_to_planes<true>(data, lane_length, at, data_planes);
-      fold_8_bytes(plane, data_planes[0]);
-    } else {
-      bytes_to_planes<false>(data, lane_length, at - 8, data_planes);
+  // Each step folds one piece while the next is turned into planes, a
+  // quarter of each at a time, so that the byte shuffles of the one and
+  // the XORs of the other run side by side.
+  __m512i data_planes[2][2][64];
+  const std::size_t fold_steps = (lane_length + 15) / 16;
+  lane_piece next = piece_of_step(0, lane_length);
+  for (int quarter = 0; quarter < 4; ++quarter)
+    start_planes_of(data, lane_length, next, 16 * quarter, data_planes[0]);
+  finish_planes(next, data_planes[0]);
+  for (std::size_t k = 0; k < fold_steps; ++k) {
+    const lane_piece piece = next;
+    __m512i (*folded)[64] = data_planes[k % 2];
+    __m512i (*coming)[64] = data_planes[(k + 1) % 2];
+    const bool more = k + 1 < fold_steps;
+    if (more) next = piece_of_step(k + 1, lane_length);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      if (more) start_planes_of(data, lane_length, next, 16 * quarter, coming);
+      if (!piece.second_half_only || quarter >= 2) fold_4_bytes(plane, folded, quarter);
     }
-    fold_8_bytes(plane, data_planes[1]);
+    if (more) finish_planes(next, coming);
   }
   return join(plane, constants);
 }
