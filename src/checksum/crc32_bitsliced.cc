@@ -27,14 +27,14 @@
 // fold below: 8 vectors of tested bits, then each new plane the XOR of
 // an old plane and a fixed set of them, three at a time.
 //
-// Bytes to planes: see bytes_to_planes. Byte permutes, GF2P8AFFINEQB with
+// Bytes to planes: see start_planes_of. Byte permutes, GF2P8AFFINEQB with
 // the data as its matrix (an 8 x 8 bit transpose), byte interleaves and
 // 128-bit shuffles: none of them computes any of the CRC, they only move
 // bits from where the lanes' bytes lie to where the planes want them.
 //
 // Joining: see join. Every power of x it needs is computed in each call
-// from x^(8L), which is stepped beside the vectors, by squaring and
-// multiplying bit by bit; nothing is kept between calls.
+// (join_constants), from x^8 by squaring and stepping, bit by bit; nothing
+// is kept between calls.
 #include "checksum/crc32_bitsliced.h"
 
 #include <immintrin.h>
@@ -45,7 +45,6 @@
 #include "checksum/crc32_bits.h"
 
 namespace {
-
 
 // True when P, as the register shows it, has bit q.
 constexpr bool polynomial_bit(int q) {
@@ -190,6 +189,7 @@ ALWAYS_INLINE __m512i load_pieces(const unsigned char* first, std::size_t lane_l
 // shuffles, pairs 16 and 32 apart, each of which rotates the two bits and
 // one bit of the vector's number. The rounds go 16 vectors, then 4, at a
 // time, so that each pass over the 64 stays in registers.
+
 // One 16-byte piece of a lane's stretch: bytes `at` to `at` + 15, of which
 // the first 8 are wanted unless `second_half_only`.
 struct lane_piece {
