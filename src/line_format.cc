@@ -2,6 +2,14 @@
 
 namespace {
 
+// A control byte in a name would let the name forge a line of the listing
+// or drive the terminal, so each prints as '?'. Bytes from 0x80 up pass:
+// they are how UTF-8 names are spelt.
+char printable_byte(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F ? '?' : c;
+}
+
 // Divides `*value` by ten in place and returns the remainder. It goes by
 // long division, 16 bits at a time, so that no step divides more than 32
 // bits: a 16-bit CPU has no 64-bit division, and the compiler's helper for
@@ -29,14 +37,9 @@ struct line_writer {
     while (*s != '\0') put(*s++);
   }
 
-  // A control byte in a name would let the name forge a line of the listing
-  // or drive the terminal, so each prints as '?'.
   std::size_t printable_name(const char* name) {
     std::size_t count = 0;
-    for (; name[count] != '\0'; ++count) {
-      const unsigned char c = static_cast<unsigned char>(name[count]);
-      put(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
-    }
+    for (; name[count] != '\0'; ++count) put(printable_byte(name[count]));
     return count;
   }
 
@@ -91,6 +94,11 @@ std::size_t format_file_line(char* line, const char* name, std::uint64_t length,
   out.hex8(checksum);
   out.put('\n');
   return static_cast<std::size_t>(out.next - line);
+}
+
+std::size_t copy_printable(char* out, const char* text, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) out[i] = printable_byte(text[i]);
+  return count;
 }
 
 std::size_t format_name_line(char* line, const char* message, const char* name) {

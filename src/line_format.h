@@ -20,6 +20,10 @@ std::size_t format_file_line(char* line, const char* name, std::uint64_t length,
                              std::uint16_t date, std::uint16_t time,
                              std::uint32_t checksum);
 
+// Copies `count` bytes of `text` to `out`, each control byte made '?'
+// (the rule for every name the listing prints), and returns `count`.
+std::size_t copy_printable(char* out, const char* text, std::size_t count);
+
 // Formats `message`, the printable `name` and a newline, as in
 // "Can't open NAME". Returns the line's length.
 std::size_t format_name_line(char* line, const char* message, const char* name);

@@ -71,4 +71,11 @@ TEST(NameLine, PrintsTheMessageAndThePrintableName) {
   EXPECT_EQ(std::string(line, length), "Can't read x?y\n");
 }
 
+TEST(Printable, ControlBytesOfAnyTextBecomeQuestionMarks) {
+  const std::string text("C:\\a\nb\x1b\0\x7f\xc3\xa9/", 12);
+  char out[16];
+  ASSERT_EQ(copy_printable(out, text.data(), text.size()), text.size());
+  EXPECT_EQ(std::string(out, text.size()), "C:\\a?b???\xc3\xa9/");
+}
+
 }  // namespace

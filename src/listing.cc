@@ -18,6 +18,20 @@ unsigned char read_buffer[read_size];
 
 bool print(const char* text) { return output_write(text, std::strlen(text)); }
 
+// Prints `count` bytes of what the user typed, control bytes made '?': a
+// directory's name could otherwise forge a line or drive the terminal.
+bool print_printable(const char* text, std::size_t count) {
+  char chunk[256];
+  bool ok = true;
+  while (count > 0) {
+    const std::size_t part = count < sizeof chunk ? count : sizeof chunk;
+    ok = output_write(chunk, copy_printable(chunk, text, part)) && ok;
+    text += part;
+    count -= part;
+  }
+  return ok;
+}
+
 // Builds the open path from the pattern's prefixes and the matched name.
 // Returns false when it does not fit.
 bool build_open_path(char* path, const char* pattern, std::size_t prefix_length,
@@ -84,7 +98,7 @@ int run_listing(int argc, const char* const* argv) {
   const pattern_split split = split_pattern(pattern);
   if (split.prefix_length > split.drive_length) {
     print("Listing for ");
-    output_write(pattern, split.prefix_length);
+    print_printable(pattern, split.prefix_length);
     print("\n");
   }
   print("Name          Length      Date      Time      CRC-32\n");

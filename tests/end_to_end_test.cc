@@ -165,6 +165,16 @@ TEST(Listing, NamesCannotForgeLinesOrDriveTheTerminal) {
                      "Can't open c?gone\n");
 }
 
+TEST(Listing, TheDirectoryItsLineNamesCannotForgeLinesEither) {
+  temp_folder folder;
+  const std::string directory = "d\nABC.TXT  3\x1b[31m\x7f";
+  ASSERT_EQ(mkdir((folder / directory).c_str(), 0755), 0);
+  write_file(folder / (directory + "/x.txt"), "abc");
+  expect_listing(zeplorn({directory + "/*.txt"}, folder.path()),
+                 "Listing for d?ABC.TXT  3?[31m?/\n" + heading +
+                     "x.txt                  3  03-15-91  14:05.30  0x352441C2\n");
+}
+
 TEST(Listing, OutputThatCannotBeWrittenFailsTheRun) {
   temp_folder folder;
   write_file(folder / "a.txt", "abc");
