@@ -7,7 +7,9 @@
 #   run_dos_tests.sh ZEPLORN.COM CRCTEST.COM HOST_ZEPLORN WORK_FOLDER
 #
 # All cases run in one start of DOSBox, from one batch file, under a time
-# limit, so that a hang fails the test rather than stalling the run.
+# limit, so that a hang fails the test rather than stalling the run. The
+# cases that name devices run last, after a marker: should one hang, the
+# cases before it still count, and the cases without a status show where.
 set -euo pipefail
 
 program=$1
@@ -29,6 +31,16 @@ cases=(
   "NOMATCH|A:*.XYZ|0|nomatch"
   "MISSING|A:\\NODIR\\*.*|0|missing"
   "MANY|A:\\MANY\\*.*|0|many"
+)
+# Devices are matched by their names in any folder, and never read: CON
+# would wait for the keyboard, NUL and the printer never end.
+device_cases=(
+  "DEVNUL|NUL|0|dev_nul"
+  "DEVCON|CON|0|dev_con"
+  "DEVPRN|PRN|0|dev_prn"
+  "DEVLPT1|lpt1|0|dev_lpt1"
+  "DEVANUL|A:\\NUL|0|dev_a_nul"
+  "DEVCNUL|C:\\NUL|0|dev_c_nul"
 )
 
 rm -rf "$work"
@@ -95,15 +107,20 @@ record_status() {  # NAME
     printf 'IF ERRORLEVEL %d ECHO %d>> C:\\OUT\\%s.RC\r\n' "$level" "$level" "$1" >> "$batch"
   done
 }
-for entry in "${cases[@]}"; do
-  IFS='|' read -r name tail _ _ <<< "$entry"
-  printf 'ZEPLORN %s> C:\\OUT\\%s.TXT\r\n' "$tail" "$name" >> "$batch"
-  record_status "$name"
-done
+add_cases() {  # CASE...
+  local entry name tail
+  for entry in "$@"; do
+    IFS='|' read -r name tail _ _ <<< "$entry"
+    printf 'ZEPLORN %s> C:\\OUT\\%s.TXT\r\n' "$tail" "$name" >> "$batch"
+    record_status "$name"
+  done
+}
+add_cases "${cases[@]}"
 printf 'ZEPLORN A:\\MANY\\*.*> C:\\FULL.TXT\r\n' >> "$batch"
 record_status FULL
 printf 'CRCTEST> C:\\OUT\\CRCTEST.TXT\r\n' >> "$batch"
 record_status CRCTEST
+add_cases "${device_cases[@]}"
 
 config=$work/dosbox.conf
 cp "$here/dosbox.conf" "$config"
@@ -116,21 +133,20 @@ call CASES.BAT
 exit
 AUTOEXEC
 
-status=0
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout --kill-after=10 "$time_limit" dosbox -conf "$config" -exit \
-  > "$work/dosbox.log" 2>&1 || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "DOSBox did not finish within ${time_limit} s (status $status); its log:"
-  cat "$work/dosbox.log"
-  exit 1
-fi
-
 failed_cases=()
 fail() {
   echo "FAIL $1: $2"
   [[ " ${failed_cases[*]} " == *" $1 "* ]] || failed_cases+=("$1")
 }
+
+status=0
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  timeout --kill-after=10 "$time_limit" dosbox -conf "$config" -exit \
+  > "$work/dosbox.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  fail DOSBOX "did not finish within ${time_limit} s (status $status); the first case with no status hung. Its log:"
+  cat "$work/dosbox.log"
+fi
 # The status as the batch file wrote it, or "none".
 status_of() { tail -n 1 "$work/host/OUT/$1.RC" 2>/dev/null | tr -dc 0-9 || echo none; }
 # The expected listing, with the CR LF line ends of MS-DOS.
@@ -143,7 +159,7 @@ expected_of() { sed 's/$/\r/' "$here/expected/$1.txt" 2>/dev/null || sed 's/$/\r
   done
 } > "$work/many.txt"
 
-for entry in "${cases[@]}"; do
+for entry in "${cases[@]}" "${device_cases[@]}"; do
   IFS='|' read -r name tail want_status want_output <<< "$entry"
   got_status=$(status_of "$name")
   [ "$got_status" = "$want_status" ] ||
@@ -177,5 +193,5 @@ if ! diff <(file_lines < "$work/host/OUT/ROOT.TXT") <(file_lines <<< "$host_list
   cat "$work/host.diff"
 fi
 
-echo "$(( ${#cases[@]} + 3 - ${#failed_cases[@]} )) passed, ${#failed_cases[@]} failed"
+echo "$(( ${#cases[@]} + ${#device_cases[@]} + 3 - ${#failed_cases[@]} )) passed, ${#failed_cases[@]} failed"
 [ "${#failed_cases[@]}" -eq 0 ]

@@ -17,6 +17,15 @@ struct [[gnu::packed]] find_record {
   char name[find_name_size];  // NAME.EXT, NUL-terminated
 };
 
+// MS-DOS's attribute for a device that the search matched by its name
+// (NUL, CON, PRN, ...): not a file, and reading CON waits for the keyboard.
+inline constexpr std::uint8_t device_attribute = 0x40;
+
+// True when the match is a device, which is never opened.
+inline bool is_device(const find_record& record) {
+  return (record.attributes & device_attribute) != 0;
+}
+
 static_assert(sizeof(find_record) == 43);
 static_assert(offsetof(find_record, attributes) == 21);
 static_assert(offsetof(find_record, time) == 22);

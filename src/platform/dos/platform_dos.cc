@@ -10,6 +10,9 @@ namespace {
 constexpr std::uint16_t standard_output = 1;
 constexpr std::uint16_t standard_error = 2;
 
+// MS-DOS's code for a file that may not be opened so.
+constexpr std::uint16_t access_denied = 5;
+
 // Not a DOS error code: a write that wrote fewer bytes than asked, which
 // is how MS-DOS says that the disk is full.
 constexpr std::uint16_t write_fell_short = 0xFFFF;
@@ -36,10 +39,10 @@ void drain_output_buffer() {
   output_used = 0;
 }
 
-// True when standard output is a character device (bit 7 of the device
+// True when `handle` is a character device (bit 7 of the device
 // information from IOCTL 4400h), not a file.
-bool output_goes_to_device() {
-  dos_registers registers{0x4400, standard_output, 0, 0};
+bool is_device_handle(std::uint16_t handle) {
+  dos_registers registers{0x4400, handle, 0, 0};
   return !dos_call(&registers) && (registers.dx & 0x80) != 0;
 }
 
@@ -65,6 +68,12 @@ char* append_decimal(char* text, std::uint16_t value) {
 int stream_open(const char* path, std::size_t, stream_handle* stream) {
   dos_registers registers{0x3D00, 0, 0, dos_offset(path)};  // read only
   if (dos_call(&registers)) return registers.ax;
+  // A name the search did not mark may still open a device (a path
+  // through a device name): such a handle is closed unread.
+  if (is_device_handle(registers.ax)) {
+    stream_close(registers.ax);
+    return access_denied;
+  }
   *stream = registers.ax;
   return 0;
 }
@@ -85,7 +94,7 @@ void stream_close(stream_handle stream) {
 }
 
 bool output_write(const char* bytes, std::size_t count) {
-  if (output_is_device < 0) output_is_device = output_goes_to_device();
+  if (output_is_device < 0) output_is_device = is_device_handle(standard_output);
   for (std::size_t i = 0; i < count; ++i) {
     if (bytes[i] == '\n') put_output_byte('\r');
     put_output_byte(bytes[i]);

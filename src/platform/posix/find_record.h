@@ -1,6 +1,7 @@
 // The record one file search fills, one match at a time, as the POSIX
 // backend lays it out. Every platform folder has a header of this name
-// with at least `name`, `time` and `date`, and `find_name_size`.
+// with at least `name`, `time` and `date`, `find_name_size` and
+// `is_device`.
 #pragma once
 
 #include <cstddef>
@@ -15,3 +16,7 @@ struct find_record {
   std::uint16_t date;      // last write, MS-DOS packed date word
   char name[find_name_size];
 };
+
+// True when the match is a device. This system's search finds none: its
+// stream_open refuses anything that is not a regular file.
+inline bool is_device(const find_record&) { return false; }

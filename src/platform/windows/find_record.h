@@ -16,3 +16,7 @@ struct find_record {
   std::uint16_t date;    // last write, MS-DOS packed date word
   char name[find_name_size];
 };
+
+// True when the match is a device. This system's search finds none: its
+// stream_open refuses anything that is not a file on a disk.
+inline bool is_device(const find_record&) { return false; }
