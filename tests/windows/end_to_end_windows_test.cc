@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "checksum/crc32.h"
 #include "patterned_bytes.h"
 
 namespace {
@@ -273,6 +274,47 @@ TEST(Listing, AFileAnotherProgramHoldsOpenForWritingIsStillListed) {
   CloseHandle(busy);
   EXPECT_EQ(file_lines(result.out, heading),
             std::multiset<std::string>{abc_line("busy.txt")});
+}
+
+// The line of a file of `length` patterned bytes, written at the usual time.
+std::string patterned_line(const std::string& name, std::size_t length) {
+  const std::string bytes = patterned_bytes(length);
+  const std::uint32_t crc = ~crc32_update(nullptr, reinterpret_cast<const unsigned char*>(
+                                                       bytes.data()),
+                                          static_cast<std::uint16_t>(bytes.size()));
+  char figures[64];
+  std::snprintf(figures, sizeof figures, "  %10zu  03-15-91  14:05.30  0x%08X\r\n", length,
+                static_cast<unsigned>(crc));
+  return name + std::string(name.size() < 12 ? 12 - name.size() : 0, ' ') + figures;
+}
+
+TEST(Listing, NamesThePathRulesWouldChangeGetTheirOwnFigures) {
+  // Trailing dots and blanks, beside a sibling they would become, and
+  // alone; names the system reserves for devices. Each is a file of its
+  // own length, made by the long form that no rule rewrites.
+  const std::string names[] = {"report.txt", "report.txt.", "report.txt ", "dup", "dup.",
+                               "alone.",     "trail ",      "con.txt",     "aux.c", "nul",
+                               "prn",        "com1.log",    "lpt1.txt",    "CONIN$"};
+  temp_folder folder;
+  std::multiset<std::string> expected;
+  std::size_t length = 10;
+  for (const std::string& name : names) {
+    write_file(L"\\\\?\\" + (folder / name).wstring(), patterned_bytes(++length));
+    expected.insert(patterned_line(name, length));
+  }
+  const program_result result = run_zeplorn("*", folder.path());
+  EXPECT_EQ(result.status, 0u);
+  EXPECT_EQ(file_lines(result.out, heading), expected);
+}
+
+TEST(Listing, DevicesNamedByThePatternAreNeverRead) {
+  temp_folder folder;
+  for (const char* pattern : {"NUL", "CON", "COM1", "CONIN$", "nul.txt"}) {
+    const program_result result = run_zeplorn(pattern, folder.path());
+    EXPECT_EQ(result.status, 0u) << pattern;
+    for (const std::string& line : file_lines(result.out, heading))
+      EXPECT_TRUE(line.starts_with("Can't open ")) << pattern << ": " << line;
+  }
 }
 
 TEST(Listing, PathsLongerThan260CharactersWork) {

@@ -10,12 +10,35 @@
 
 namespace {
 
+// The system's rule for local time in `year`: the offsets and the dates
+// of daylight saving time as they stood then, not as they stand today.
+// Returns null when the system has no rule for the year; then today's
+// applies. The last year asked is kept: a folder's files are mostly of a
+// few years.
+const TIME_ZONE_INFORMATION* zone_rule_for(WORD year) {
+  static DYNAMIC_TIME_ZONE_INFORMATION zone;
+  static bool zone_known = false;
+  static TIME_ZONE_INFORMATION rule;
+  static WORD rule_year = 0;
+  static bool rule_known = false;
+  if (!zone_known) {
+    zone_known = true;
+    if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) return nullptr;
+  }
+  if (year != rule_year) {
+    rule_year = year;
+    rule_known = GetTimeZoneInformationForYear(year, &zone, &rule) != 0;
+  }
+  return rule_known ? &rule : nullptr;
+}
+
 // Packs a last-write time into MS-DOS words, in local time as it stood
-// on that date (its daylight saving time, not today's).
+// on that date (its daylight saving time, not today's). The rule is the
+// one of the UTC year: no zone changes its clocks at the turn of a year.
 dos_date_time pack_last_write(const FILETIME& written) {
   SYSTEMTIME utc, local;
   if (!FileTimeToSystemTime(&written, &utc) ||
-      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+      !SystemTimeToTzSpecificLocalTime(zone_rule_for(utc.wYear), &utc, &local))
     // Only times past the year 30827 fail: they clamp to the latest.
     return pack_dos_date_time({1000000, 1, 1, 0, 0, 0});
   return pack_dos_date_time({local.wYear, local.wMonth, local.wDay, local.wHour,

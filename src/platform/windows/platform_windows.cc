@@ -91,9 +91,9 @@ void put_output_byte(char byte) {
 
 }  // namespace
 
-int stream_open(const char* path, std::size_t, stream_handle* stream) {
+int stream_open(const char* path, std::size_t typed_length, stream_handle* stream) {
   static wchar_t wide_path[wide_path_size];
-  if (!utf8_to_wide_path(path, wide_path)) return ERROR_FILENAME_EXCED_RANGE;
+  if (!open_path_to_wide(path, typed_length, wide_path)) return ERROR_FILENAME_EXCED_RANGE;
   // Shared every way, so that a file another program holds open, even
   // for writing or deleting, is still listed.
   const HANDLE file = CreateFileW(wide_path, GENERIC_READ,

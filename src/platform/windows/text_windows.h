@@ -17,6 +17,15 @@ bool utf8_to_wide(const char* utf8, wchar_t* wide, std::size_t size);
 // bytes). Returns false when it does not fit.
 bool wide_to_utf8(const wchar_t* wide, char* utf8, std::size_t size);
 
+// Turns the open path `path` into the long form (`\\?\` or
+// `\\?\UNC\`) of the very file the search returned: its first
+// `typed_length` bytes, the directory as the user typed it, are made an
+// absolute path by the system's rules; the name after them is kept
+// unchanged, so that no rule strips its trailing dots or blanks or takes
+// it for a device. Returns false when it does not fit `wide_path_size`
+// or is not UTF-8.
+bool open_path_to_wide(const char* path, std::size_t typed_length, wchar_t* wide);
+
 // Turns `utf8`, a path, into one the system opens at any length: a path
 // too long for the old limit of 260 is made absolute and given the
 // `\\?\` prefix. Returns false when it does not fit `wide_path_size`.
