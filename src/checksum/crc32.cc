@@ -2,6 +2,7 @@
 
 #include "checksum/crc32_bits.h"
 #include "checksum/crc32_bitsliced.h"
+#include "checksum/crc32_carry.h"
 #include "checksum/crc32_lanes.h"
 #include "checksum/crc32_paths.h"
 
@@ -45,6 +46,10 @@ bool crc32_path_available(crc32_path path) {
   switch (path) {
     case crc32_path::plain:
       return true;
+#if ZEPLORN_CRC32_CARRY
+    case crc32_path::carry:
+      return true;
+#endif
 #if ZEPLORN_CRC32_LANES
     case crc32_path::sse2:
       return __builtin_cpu_supports("sse2");
@@ -73,6 +78,10 @@ crc32_path crc32_fastest_path() {
 std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned char* data,
                               std::size_t count) {
   switch (path) {
+#if ZEPLORN_CRC32_CARRY
+    case crc32_path::carry:
+      return crc32_carry(crc, data, count);
+#endif
 #if ZEPLORN_CRC32_LANES
     case crc32_path::sse2:
       return fold_in_lanes(crc32_lanes_sse2, crc32_sse2_lanes, crc32_path::plain, crc, data,
@@ -95,11 +104,7 @@ std::uint32_t crc32_update(std::uint32_t* state, const unsigned char* data,
                            std::uint16_t length) {
   std::uint32_t crc = state ? *state : 0xFFFFFFFFu;
   if (length == 0) return crc;
-#if ZEPLORN_CRC32_LANES
   crc = crc32_fold_with(crc32_fastest_path(), crc, data, length);
-#else
-  crc = crc32_fold_bytes(crc, data, length);
-#endif
   if (state) *state = crc;
   return crc;
 }

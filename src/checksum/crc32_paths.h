@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
-enum class crc32_path { plain, sse2, avx2, avx512, bitsliced };
+enum class crc32_path { plain, carry, sse2, avx2, avx512, bitsliced };
 
-// Every path, narrowest first.
-inline constexpr crc32_path crc32_every_path[] = {crc32_path::plain, crc32_path::sse2,
-                                                  crc32_path::avx2, crc32_path::avx512,
-                                                  crc32_path::bitsliced};
+// Every path, slowest first.
+inline constexpr crc32_path crc32_every_path[] = {crc32_path::plain,  crc32_path::carry,
+                                                  crc32_path::sse2,   crc32_path::avx2,
+                                                  crc32_path::avx512, crc32_path::bitsliced};
 
 // True when this build and this CPU can run `path`.
 bool crc32_path_available(crc32_path path);

@@ -136,6 +136,7 @@ TEST_P(Crc32Path, KnownChecksumOfALongRunOfOneByte) {
 std::string path_name(const testing::TestParamInfo<crc32_path>& info) {
   switch (info.param) {
     case crc32_path::plain: return "plain";
+    case crc32_path::carry: return "carry";
     case crc32_path::sse2: return "sse2";
     case crc32_path::avx2: return "avx2";
     case crc32_path::avx512: return "avx512";

@@ -1,6 +1,6 @@
 // CRCTEST.COM: the CRC-32 engine as the MS-DOS build compiles it, checked
 // inside DOS against values that zlib gives on the host. Prints one line
-// per check and exits with the number that failed.
+// per check, then END, and exits with the number that failed.
 #include <cstdint>
 #include <cstring>
 
@@ -40,6 +40,19 @@ std::uint32_t checksum_in_blocks(std::uint16_t block) {
   return ~crc;
 }
 
+// True when every length from 0 to 67 bytes, at every start from 0 to 3,
+// folds as the bytes do one at a time: the engine takes words, and the
+// bytes before and after them, at any alignment.
+bool every_short_length_and_start_agrees() {
+  for (std::uint16_t start = 0; start < 4; ++start)
+    for (std::uint16_t length = 0; length < 68; ++length) {
+      std::uint32_t by_bytes = 0xFFFFFFFFu;
+      for (std::uint16_t i = 0; i < length; ++i) crc32_update_byte(&by_bytes, message[start + i]);
+      if (crc32_update(nullptr, message + start, length) != by_bytes) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 int dos_program(int, const char* const*) {
@@ -60,7 +73,10 @@ int dos_program(int, const char* const*) {
   std::uint32_t crc = 0xFFFFFFFFu;
   for (std::uint16_t i = 0; i < message_length; ++i) crc32_update_byte(&crc, message[i]);
   check("40,000 bytes one at a time", ~crc == 0x591220CFu);
+  check("every length to 67 at every start agrees", every_short_length_and_start_agrees());
 
+  // The last line, which tells the run script that no check is missing.
+  output_write("END\n", 4);
   output_flush();
   return failures;
 }

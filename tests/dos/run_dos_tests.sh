@@ -175,10 +175,11 @@ done
 
 # The engine inside DOS: every check passed.
 [ "$(status_of CRCTEST)" = 0 ] || fail CRCTEST "exit status $(status_of CRCTEST), expected 0"
-[ "$(grep -c '^PASS ' "$work/host/OUT/CRCTEST.TXT")" = 8 ] || {
+if grep -q '^FAIL ' "$work/host/OUT/CRCTEST.TXT" ||
+   [ "$(tail -n 1 "$work/host/OUT/CRCTEST.TXT" | tr -d '\r')" != END ]; then
   fail CRCTEST "not every check passed:"
   cat "$work/host/OUT/CRCTEST.TXT"
-}
+fi
 
 # The host's build on the same files gives the same file lines, as a set:
 # the order is each system's own. DOSBox spells a name without an

@@ -1,4 +1,4 @@
-# ZEPLORN.COM: the listing and the plain CRC loop, on this folder's start-up
+# ZEPLORN.COM: the listing and the engine's carry path, on this folder's start-up
 # and services, linked with no library into one flat 64 KiB image.
 set(dos_linker_script ${ZEPLORN_PLATFORM_DIR}/dos.ld)
 
@@ -23,13 +23,22 @@ endfunction()
 set_source_files_properties(${ZEPLORN_PLATFORM_DIR}/runtime_dos.cc PROPERTIES
   COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)
 
-add_dos_program(zeplorn ZEPLORN.COM
+set(dos_listing_sources
   ${ZEPLORN_PORTABLE_SOURCES}
   ${ZEPLORN_PLATFORM_DIR}/find_dos.cc
   ${ZEPLORN_PLATFORM_DIR}/main_dos.cc)
+add_dos_program(zeplorn ZEPLORN.COM ${dos_listing_sources} src/checksum/crc32_carry.cc)
 add_dos_program(crc32_test_dos CRCTEST.COM
   src/checksum/crc32.cc
+  src/checksum/crc32_carry.cc
   tests/dos/crc32_test_dos.cc)
+foreach(target IN ITEMS zeplorn crc32_test_dos)
+  target_compile_definitions(${target} PRIVATE ZEPLORN_CRC32_CARRY=1)
+endforeach()
+# The same listing on the plain loop, for the benchmark beside it
+# (bench/dos_bench.sh); built only when asked for.
+add_dos_program(zeplorn_plain ZEPPLAIN.COM ${dos_listing_sources})
+set_target_properties(zeplorn_plain PROPERTIES EXCLUDE_FROM_ALL ON)
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/tests/host_zeplorn.cmake)
 
@@ -41,3 +50,10 @@ add_test(NAME dos_listing
           ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM ${CMAKE_CURRENT_BINARY_DIR}/CRCTEST.COM
           ${ZEPLORN_HOST_PROGRAM} ${CMAKE_CURRENT_BINARY_DIR}/dos-test)
 set_tests_properties(dos_listing PROPERTIES TIMEOUT 300 LABELS dos)
+
+# The start-up's CPU check, run on an emulated 8086, 286 and 386.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME dos_cpu_check
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/cpu_check_test.py
+          ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM $<TARGET_FILE:zeplorn>)
+set_tests_properties(dos_cpu_check PROPERTIES TIMEOUT 60 LABELS dos)

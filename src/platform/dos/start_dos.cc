@@ -14,14 +14,59 @@ extern char __bss_start[], __bss_end[], __stack_top[];
 extern const unsigned char psp_command_tail[128];
 }
 
-// The stack goes where the linker script put it; the code the compiler
-// makes for -m16 addresses it through ESP, so the top half must be 0.
-// The zero-initialised data is cleared, as DOS leaves whatever was in
-// memory, and the direction flag cleared, as compiled code expects.
+// The first instructions run on any x86 CPU, so that an 8086, a 186 or a
+// 286 gets a line that says why instead of a crash: the rest is -m16 code,
+// which uses the 386's 32-bit registers. They are assembled as plain
+// 16-bit code (.code16): no operand- or address-size prefix, no 0Fh
+// opcode, nothing the 186 added. The CPU is told apart by FLAGS bits 12
+// to 15 as PUSHF stores them: an 8086 or 186 keeps them all set, a 286 in
+// real mode keeps them all clear, and a 386 lets bits 12 to 14 (the I/O
+// privilege level and the nested-task flag) be set.
+//
+// From a 386 on, the stack goes where the linker script put it; the code
+// the compiler makes for -m16 addresses it through ESP, so the top half
+// must be 0. The zero-initialised data is cleared, as DOS leaves whatever
+// was in memory, and the direction flag cleared, as compiled code expects.
 asm(R"(
     .section .text.start, "ax", @progbits
+    .code16
     .globl start
 start:
+    pushfw                  # the FLAGS as they were, kept in CX
+    popw %cx
+    movw %cx, %ax
+    andw $0x0FFF, %ax       # try to clear bits 12 to 15
+    pushw %ax
+    popfw
+    pushfw
+    popw %ax
+    andw $0xF000, %ax
+    cmpw $0xF000, %ax       # still all set: an 8086 or 186
+    je cpu_too_old
+    movw %cx, %ax
+    orw $0x7000, %ax        # try to set bits 12 to 14
+    pushw %ax
+    popfw
+    pushfw
+    popw %ax
+    pushw %cx               # the FLAGS as they were, back
+    popfw
+    testw $0x7000, %ax      # still all clear: a 286
+    jz cpu_too_old
+    jmp cpu_is_386
+cpu_too_old:
+    movw $cpu_too_old_message, %dx
+    movb $0x09, %ah         # print the text at DS:DX up to its '$'
+    int $0x21
+    movw $0x4C01, %ax       # end with status 1
+    int $0x21
+cpu_too_old_message:
+    .ascii "ZEPLORN needs a 386 or later."
+    .byte 13, 10, '$'       # CR LF, and the end of the text for 09h
+
+    .code16gcc
+    .globl cpu_is_386
+cpu_is_386:
     movl $__stack_top, %esp
     cld
     movl $__bss_start, %edi

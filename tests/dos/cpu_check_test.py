@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Runs the first instructions of ZEPLORN.COM on an emulated 8086, 286 and
+386, and checks that the older two print the program's one line and end
+with status 1, and that the 386 reaches the 32-bit start-up with FLAGS and
+the stack as they were.
+
+The emulator knows only the 8086's own instructions, and only those the
+check is made of: any other byte it meets fails the test, so a 386
+instruction (an operand-size prefix, a 0Fh opcode) or a 186 one before the
+check is caught. The three CPUs differ only in the FLAGS bits 12 to 15
+that POPF leaves:
+  8086, 186  bits 12 to 15 always set
+  286        bits 12 to 15 always clear in real mode
+  386        bits 12 to 14 as written, bit 15 clear
+
+  cpu_check_test.py ZEPLORN.COM ZEPLORN_ELF
+"""
+import subprocess
+import sys
+
+REGISTERS16 = ["ax", "cx", "dx", "bx", "sp", "bp", "si", "di"]
+ZERO_FLAG = 0x40
+EXPECTED_LINE = "ZEPLORN needs a 386 or later.\r\n"
+
+
+class Stop(Exception):
+    pass
+
+
+class Cpu:
+    def __init__(self, kind, image):
+        self.kind = kind
+        self.memory = bytearray(0x10000)
+        self.memory[0x100:0x100 + len(image)] = image
+        self.r = dict.fromkeys(REGISTERS16, 0)
+        self.r["sp"] = 0xFFFE
+        self.ip = 0x100
+        self.flags = self.popf_filter(0x0202)
+        self.output = ""
+        self.status = None
+
+    def popf_filter(self, value):
+        value = (value | 0x0002) & ~0x0028 & 0xFFFF
+        if self.kind == "8086":
+            return value | 0xF000
+        if self.kind == "286":
+            return value & 0x0FFF
+        return value & 0x7FFF
+
+    def fetch8(self):
+        byte = self.memory[self.ip]
+        self.ip = (self.ip + 1) & 0xFFFF
+        return byte
+
+    def fetch16(self):
+        return self.fetch8() | (self.fetch8() << 8)
+
+    def push(self, value):
+        self.r["sp"] = (self.r["sp"] - 2) & 0xFFFF
+        self.memory[self.r["sp"]] = value & 0xFF
+        self.memory[self.r["sp"] + 1] = value >> 8
+
+    def pop(self):
+        value = self.memory[self.r["sp"]] | (self.memory[self.r["sp"] + 1] << 8)
+        self.r["sp"] = (self.r["sp"] + 2) & 0xFFFF
+        return value
+
+    def logic(self, result):
+        """Sets the flags of AND, OR, TEST and the zero test of CMP."""
+        self.flags &= ~(ZERO_FLAG | 0x0080 | 0x0001 | 0x0800)
+        if result & 0xFFFF == 0:
+            self.flags |= ZERO_FLAG
+        if result & 0x8000:
+            self.flags |= 0x0080
+        return result & 0xFFFF
+
+    def jump_short(self, taken):
+        offset = self.fetch8()
+        if taken:
+            self.ip = (self.ip + offset - (0x100 if offset & 0x80 else 0)) & 0xFFFF
+
+    def int21(self):
+        function = self.r["ax"] >> 8
+        if function == 0x09:
+            address = self.r["dx"]
+            while self.memory[address] != ord("$"):
+                self.output += chr(self.memory[address])
+                address += 1
+        elif function == 0x4C:
+            self.status = self.r["ax"] & 0xFF
+            raise Stop()
+        else:
+            raise AssertionError(f"INT 21h function {function:02X}h")
+
+    def step(self):
+        at = self.ip
+        op = self.fetch8()
+        r = self.r
+        if op == 0x9C:
+            self.push(self.flags)
+        elif op == 0x9D:
+            self.flags = self.popf_filter(self.pop())
+        elif 0x50 <= op <= 0x57:
+            self.push(r[REGISTERS16[op - 0x50]])
+        elif 0x58 <= op <= 0x5F:
+            r[REGISTERS16[op - 0x58]] = self.pop()
+        elif op in (0x89, 0x8B):
+            modrm = self.fetch8()
+            if modrm >> 6 != 3:
+                raise AssertionError(f"{at:04X}: MOV with memory")
+            a, b = REGISTERS16[(modrm >> 3) & 7], REGISTERS16[modrm & 7]
+            if op == 0x89:
+                r[b] = r[a]
+            else:
+                r[a] = r[b]
+        elif op == 0x25:
+            r["ax"] = self.logic(r["ax"] & self.fetch16())
+        elif op == 0x0D:
+            r["ax"] = self.logic(r["ax"] | self.fetch16())
+        elif op == 0x3D:
+            self.logic(r["ax"] - self.fetch16())
+        elif op == 0xA9:
+            self.logic(r["ax"] & self.fetch16())
+        elif op == 0x74:
+            self.jump_short(self.flags & ZERO_FLAG)
+        elif op == 0x75:
+            self.jump_short(not self.flags & ZERO_FLAG)
+        elif op == 0xEB:
+            self.jump_short(True)
+        elif 0xB8 <= op <= 0xBF:
+            r[REGISTERS16[op - 0xB8]] = self.fetch16()
+        elif 0xB0 <= op <= 0xB7:
+            value = self.fetch8()
+            name = REGISTERS16[(op - 0xB0) & 3]
+            shift = 8 if op >= 0xB4 else 0
+            r[name] = (r[name] & ~(0xFF << shift) & 0xFFFF) | (value << shift)
+        elif op == 0xCD and self.fetch8() == 0x21:
+            self.int21()
+        else:
+            raise AssertionError(f"{at:04X}: byte {op:02X}h is not an 8086 instruction of the check")
+
+
+def run(kind, image, entry_386):
+    cpu = Cpu(kind, image)
+    start_flags, start_sp = cpu.flags, cpu.r["sp"]
+    try:
+        for _ in range(1000):
+            if cpu.ip == entry_386:
+                return cpu, start_flags, start_sp, True
+            cpu.step()
+        raise AssertionError("no end after 1,000 instructions")
+    except Stop:
+        return cpu, start_flags, start_sp, False
+
+
+def main():
+    com, elf = sys.argv[1], sys.argv[2]
+    image = open(com, "rb").read()
+    symbols = subprocess.run(["nm", elf], check=True, capture_output=True, text=True).stdout
+    entries = [int(line.split()[0], 16) for line in symbols.splitlines()
+               if line.endswith(" cpu_is_386")]
+    if not entries:
+        sys.exit("FAIL: the program has no cpu_is_386, where the 32-bit start-up begins")
+    entry_386 = entries[0]
+    failures = 0
+    for kind in ("8086", "286", "386"):
+        try:
+            cpu, start_flags, start_sp, reached_386 = run(kind, image, entry_386)
+            if kind == "386":
+                assert reached_386, f"ended with status {cpu.status}: {cpu.output!r}"
+                assert cpu.flags == start_flags, f"FLAGS {cpu.flags:04X}, were {start_flags:04X}"
+                assert cpu.r["sp"] == start_sp, "the stack is not as it was"
+                assert cpu.output == "", f"printed {cpu.output!r}"
+            else:
+                assert not reached_386, "went on into 32-bit code"
+                assert cpu.output == EXPECTED_LINE, f"printed {cpu.output!r}"
+                assert cpu.status == 1, f"ended with status {cpu.status}"
+            print(f"PASS {kind}")
+        except AssertionError as error:
+            print(f"FAIL {kind}: {error}")
+            failures += 1
+    sys.exit(1 if failures else 0)
+
+
+main()
