@@ -7,7 +7,9 @@
 
 enum class crc32_path { plain, carry, sse2, avx2, avx512, bitsliced };
 
-// Every path, slowest first.
+// Every path, in the order crc32_fastest_path prefers them: the last one
+// this CPU can run. The carry path is the fastest that a 386 has; every
+// CPU with SSE2 runs the lanes instead.
 inline constexpr crc32_path crc32_every_path[] = {crc32_path::plain,  crc32_path::carry,
                                                   crc32_path::sse2,   crc32_path::avx2,
                                                   crc32_path::avx512, crc32_path::bitsliced};

@@ -57,3 +57,26 @@ add_test(NAME dos_cpu_check
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/cpu_check_test.py
           ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM $<TARGET_FILE:zeplorn>)
 set_tests_properties(dos_cpu_check PROPERTIES TIMEOUT 60 LABELS dos)
+
+# The package, as FreeDOS's installer reads it: APPINFO\ZEPLORN.LSM,
+# BIN\ZEPLORN.COM and DOC\ZEPLORN\ZEPLORN.TXT, text with CR LF line ends.
+set(ZEPLORN_RELEASE_DATE 2026-12-13 CACHE STRING "The date the package's LSM record gives")
+set(ZEPLORN_COPYING_POLICY "Copyrighted; no licence granted yet" CACHE STRING
+    "The Copying-policy of the package's LSM record")
+configure_file(docs/dos/ZEPLORN.LSM.in ZEPLORN.LSM @ONLY NEWLINE_STYLE CRLF)
+configure_file(docs/dos/ZEPLORN.TXT ZEPLORN.TXT COPYONLY)
+file(READ ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.TXT dos_manual)
+string(REPLACE "\n" "\r\n" dos_manual "${dos_manual}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.TXT "${dos_manual}")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.LSM DESTINATION APPINFO)
+install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM DESTINATION BIN)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.TXT DESTINATION DOC/ZEPLORN)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME ZEPLORN)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+include(CPack)
+
+add_test(NAME dos_package
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/package_test.py
+          ${CMAKE_CPACK_COMMAND} ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/package-test)
+set_tests_properties(dos_package PROPERTIES TIMEOUT 120 LABELS dos)

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Makes the MS-DOS package with cpack and checks it as FreeDOS's installer
+would find it: the three files in their places under upper-case 8.3 names,
+the program the build's own bytes, the LSM record whole, and the manual
+plain ASCII with CR LF line ends and at most 80 columns.
+
+  package_test.py CPACK BUILD_FOLDER WORK_FOLDER
+"""
+import re
+import shutil
+import subprocess
+import sys
+import zipfile
+
+cpack, build, work = sys.argv[1:4]
+shutil.rmtree(work, ignore_errors=True)
+subprocess.run([cpack, "--config", f"{build}/CPackConfig.cmake", "-B", work],
+               check=True, capture_output=True)
+failures = []
+
+
+def check(passed, what):
+    print(("PASS " if passed else "FAIL ") + what)
+    if not passed:
+        failures.append(what)
+
+
+with zipfile.ZipFile(f"{work}/ZEPLORN.zip") as package:
+    files = {name: package.read(name) for name in package.namelist() if not name.endswith("/")}
+
+check(sorted(files) == ["APPINFO/ZEPLORN.LSM", "BIN/ZEPLORN.COM", "DOC/ZEPLORN/ZEPLORN.TXT"],
+      f"the package holds exactly the three files: {sorted(files)}")
+eight_three = re.compile(r"^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$")
+check(all(eight_three.match(part) for name in files for part in name.split("/")),
+      "every name in it is an upper-case 8.3 name")
+check(files.get("BIN/ZEPLORN.COM") == open(f"{build}/ZEPLORN.COM", "rb").read(),
+      "BIN/ZEPLORN.COM is the build's own program")
+check(len(files.get("BIN/ZEPLORN.COM", b"")) <= 8192, "ZEPLORN.COM is at most 8 KiB")
+
+lsm = files.get("APPINFO/ZEPLORN.LSM", b"").decode("ascii")
+lsm_lines = lsm.split("\r\n")
+check(lsm_lines[0] == "Begin3" and lsm_lines[-2:] == ["End", ""], "the LSM record runs from Begin3 to End")
+fields = [line.split(":")[0] for line in lsm_lines if line and not line.startswith(" ")]
+check(fields[1:-1] == ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
+                       "Maintained-by", "Platforms", "Copying-policy"],
+      f"the LSM record has its fields in order: {fields}")
+check("Platforms:      DOS" in lsm_lines, "the LSM record names DOS")
+
+manual = files.get("DOC/ZEPLORN/ZEPLORN.TXT", b"")
+check(manual and all(0x20 <= byte < 0x7F or byte in (0x0D, 0x0A) for byte in manual),
+      "the manual is plain ASCII")
+check(manual.endswith(b"\r\n") and manual.count(b"\n") == manual.count(b"\r\n") and
+      manual.count(b"\r") == manual.count(b"\r\n"), "every line of the manual ends in CR LF")
+check(all(len(line) <= 80 for line in manual.split(b"\r\n")), "no line of the manual passes 80 columns")
+for needed in (b"ZEPLORN [filename]", b"IF ERRORLEVEL", b"386", b"DOSBOX"):
+    check(needed in manual, f"the manual speaks of {needed.decode()}")
+
+sys.exit(1 if failures else 0)
