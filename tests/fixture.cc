@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 temp_folder::temp_folder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zeplorn-test-XXXXXX").string();
@@ -62,6 +65,29 @@ std::string read_all(int descriptor) {
   return text;
 }
 
+// The emulator that runs the program when it is built for another CPU,
+// with `environment` handed to the program through it: set in the
+// emulator's own, a library to preload would be loaded into the emulator.
+// Empty when the program runs natively.
+std::vector<std::string> emulator_command(const std::vector<std::string>& environment) {
+  std::vector<std::string> command;
+#ifdef ZEPLORN_EMULATOR
+  const std::string words = ZEPLORN_EMULATOR;
+  for (std::size_t start = 0; start <= words.size();) {
+    const std::size_t end = std::min(words.find('|', start), words.size());
+    command.push_back(words.substr(start, end - start));
+    start = end + 1;
+  }
+  for (const std::string& setting : environment) {
+    command.push_back("-E");
+    command.push_back(setting);
+  }
+#else
+  (void)environment;
+#endif
+  return command;
+}
+
 }  // namespace
 
 program_result run_program(const std::string& program,
@@ -82,15 +108,20 @@ program_result run_program(const std::string& program,
     closefrom(3);
     if (chdir(directory.c_str()) != 0) _exit(126);
     setenv("TZ", "UTC", 1);
-    for (const std::string& setting : options.environment) putenv(const_cast<char*>(setting.c_str()));
     if (options.open_file_limit != 0) {
       const rlimit limit{options.open_file_limit, options.open_file_limit};
       if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
     }
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    std::vector<std::string> command = emulator_command(options.environment);
+    if (command.empty())
+      for (const std::string& setting : options.environment)
+        putenv(const_cast<char*>(setting.c_str()));
+    command.push_back(program);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(out_pipe[1]);

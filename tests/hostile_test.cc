@@ -102,13 +102,21 @@ TEST(ChangingFiles, AFileThatShrinksOrGrowsWhileReadListsTheBytesRead) {
   EXPECT_EQ(result.status, 0);
 }
 
+// The name of a file of the scale tests: f and its number. Built by
+// appending, which GCC 12 for ARM64 does not take for an overlapping copy.
+std::string file_name(int number) {
+  std::string name = "f";
+  name += std::to_string(number);
+  return name;
+}
+
 TEST(Scale, TwoHundredThousandFilesListInOrderWithMemoryForTheirNamesOnly) {
   temp_folder folder;
   constexpr int count = 200000;
   // Named f1000000 on, so that byte order is number order, and created in
   // an order unlike it.
   for (int i = 0; i < count; ++i) {
-    const std::string name = "f" + std::to_string(1000000 + (i * 7919) % count);
+    const std::string name = file_name(1000000 + (i * 7919) % count);
     const int descriptor = open((folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(descriptor, 0);
     close(descriptor);
@@ -121,7 +129,7 @@ TEST(Scale, TwoHundredThousandFilesListInOrderWithMemoryForTheirNamesOnly) {
   const std::vector<std::string> lines = lines_of(result.out);
   ASSERT_EQ(lines.size(), count + 2u);
   for (int i = 0; i < count; ++i)
-    ASSERT_EQ(lines[i + 2].substr(0, 9), "f" + std::to_string(1000000 + i) + " ") << "line " << i + 3;
+    ASSERT_EQ(lines[i + 2].substr(0, 9), file_name(1000000 + i) + " ") << "line " << i + 3;
   // The names take under 3 MiB; anything kept per file beyond them, or any
   // file's contents, would show.
   EXPECT_LT(result.peak_memory_kib - baseline_kib, 16 * 1024);
@@ -129,7 +137,7 @@ TEST(Scale, TwoHundredThousandFilesListInOrderWithMemoryForTheirNamesOnly) {
 
 TEST(Scale, EveryFileIsClosedBeforeTheNextOpens) {
   temp_folder folder;
-  for (int i = 0; i < 1000; ++i) write_file(folder / ("f" + std::to_string(1000 + i)), "abc");
+  for (int i = 0; i < 1000; ++i) write_file(folder / file_name(1000 + i), "abc");
   run_options options;
   options.open_file_limit = 16;
   const program_result result = zeplorn({"*"}, folder.path(), options);
@@ -137,7 +145,7 @@ TEST(Scale, EveryFileIsClosedBeforeTheNextOpens) {
   const std::vector<std::string> lines = lines_of(result.out);
   ASSERT_EQ(lines.size(), 1002u);
   for (std::size_t i = 2; i < lines.size(); ++i)
-    EXPECT_EQ(lines[i] + "\n", "f" + std::to_string(998 + i) + "         " + abc_row);
+    EXPECT_EQ(lines[i] + "\n", file_name(998 + i) + "         " + abc_row);
 }
 
 TEST(Scale, AFileOfMoreThanFourGibibytesListsItsWholeLength) {

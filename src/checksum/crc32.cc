@@ -6,7 +6,7 @@
 #include "checksum/crc32_lanes.h"
 #include "checksum/crc32_paths.h"
 
-#if ZEPLORN_CRC32_LANES
+#if ZEPLORN_CRC32_LANES || ZEPLORN_CRC32_NEON
 namespace {
 
 using lane_kernel = std::uint32_t (*)(std::uint32_t, const unsigned char*, std::size_t);
@@ -25,6 +25,12 @@ std::uint32_t fold_in_lanes(lane_kernel kernel, std::size_t lanes, crc32_path na
   }
   return crc32_fold_with(narrower, crc, data, count);
 }
+
+}  // namespace
+#endif
+
+#if ZEPLORN_CRC32_LANES
+namespace {
 
 // Folds as many bytes as fill the bitsliced kernel's 512 lanes equally,
 // at least 16 bytes to a lane and a multiple of 8, and leaves the rest to
@@ -48,6 +54,10 @@ bool crc32_path_available(crc32_path path) {
       return true;
 #if ZEPLORN_CRC32_CARRY
     case crc32_path::carry:
+      return true;
+#endif
+#if ZEPLORN_CRC32_NEON
+    case crc32_path::neon:  // Advanced SIMD: every 64-bit ARM CPU has it
       return true;
 #endif
 #if ZEPLORN_CRC32_LANES
@@ -81,6 +91,11 @@ std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned
 #if ZEPLORN_CRC32_CARRY
     case crc32_path::carry:
       return crc32_carry(crc, data, count);
+#endif
+#if ZEPLORN_CRC32_NEON
+    case crc32_path::neon:
+      return fold_in_lanes(crc32_lanes_neon, crc32_neon_lanes, crc32_path::plain, crc, data,
+                           count);
 #endif
 #if ZEPLORN_CRC32_LANES
     case crc32_path::sse2:

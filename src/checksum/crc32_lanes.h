@@ -11,7 +11,9 @@
 // latency of one vector's step hides behind the others.
 inline constexpr std::size_t crc32_lane_vectors = 4;
 
-// Lanes of each kernel: vectors of 128, 256 and 512 bits of 32-bit lanes.
+// Lanes of each kernel: vectors of 128, 256 and 512 bits of 32-bit lanes;
+// on ARM, Advanced SIMD's 128 bits.
+inline constexpr std::size_t crc32_neon_lanes = 4 * crc32_lane_vectors;
 inline constexpr std::size_t crc32_sse2_lanes = 4 * crc32_lane_vectors;
 inline constexpr std::size_t crc32_avx2_lanes = 8 * crc32_lane_vectors;
 inline constexpr std::size_t crc32_avx512_lanes = 16 * crc32_lane_vectors;
@@ -19,6 +21,8 @@ inline constexpr std::size_t crc32_avx512_lanes = 16 * crc32_lane_vectors;
 // Folds the kernel's lane count times `lane_length` bytes at `data` into
 // `crc` and returns the new register, exactly as the plain loop would.
 // `lane_length` is a positive multiple of 4.
+std::uint32_t crc32_lanes_neon(std::uint32_t crc, const unsigned char* data,
+                               std::size_t lane_length);
 std::uint32_t crc32_lanes_sse2(std::uint32_t crc, const unsigned char* data,
                                std::size_t lane_length);
 std::uint32_t crc32_lanes_avx2(std::uint32_t crc, const unsigned char* data,

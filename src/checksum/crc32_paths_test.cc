@@ -137,6 +137,7 @@ std::string path_name(const testing::TestParamInfo<crc32_path>& info) {
   switch (info.param) {
     case crc32_path::plain: return "plain";
     case crc32_path::carry: return "carry";
+    case crc32_path::neon: return "neon";
     case crc32_path::sse2: return "sse2";
     case crc32_path::avx2: return "avx2";
     case crc32_path::avx512: return "avx512";

@@ -54,15 +54,21 @@ DIR* open_pattern_directory(const char* pattern, const char** name_pattern) {
   return opendir(directory.c_str());
 }
 
-// Whether a directory entry of this type can be a file to list. Types that
-// need a look at the entry itself (links, or none given) are kept for that.
-bool may_be_file(unsigned char type) {
-  return type == DT_REG || type == DT_LNK || type == DT_UNKNOWN;
+// Whether a directory entry can be a file to list. Types that need a look
+// at the entry itself (links, or none given) are kept for that. The type
+// in the entry is not POSIX's: where the system gives none, every entry is
+// looked at.
+bool may_be_file([[maybe_unused]] const dirent& entry) {
+#ifdef DT_UNKNOWN
+  return entry.d_type == DT_REG || entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN;
+#else
+  return true;
+#endif
 }
 
 void collect_matches(const char* name_pattern) {
   while (const dirent* entry = readdir(search_directory)) {
-    if (!may_be_file(entry->d_type) || !name_matches(name_pattern, entry->d_name))
+    if (!may_be_file(*entry) || !name_matches(name_pattern, entry->d_name))
       continue;
     match_starts.push_back(static_cast<std::uint32_t>(match_names.size()));
     match_names.insert(match_names.end(), entry->d_name,
@@ -75,10 +81,10 @@ void collect_matches(const char* name_pattern) {
             });
 }
 
-dos_date_time pack_modification_time(const struct timespec& modified) {
+dos_date_time pack_modification_time(time_t modified) {
   struct tm local;
-  if (!localtime_r(&modified.tv_sec, &local))
-    return pack_dos_date_time({modified.tv_sec < 0 ? 0 : 1000000, 1, 1, 0, 0, 0});
+  if (!localtime_r(&modified, &local))
+    return pack_dos_date_time({modified < 0 ? 0 : 1000000, 1, 1, 0, 0, 0});
   return pack_dos_date_time({local.tm_year + 1900LL, local.tm_mon + 1, local.tm_mday,
                              local.tm_hour, local.tm_min, local.tm_sec});
 }
@@ -95,9 +101,11 @@ bool describe_match(const char* name, find_record* record) {
   if (fstatat(directory, name, &status, 0) == 0) {
     if (!S_ISREG(status.st_mode)) return false;
   } else if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    status.st_mtim = {};
+    status.st_mtime = 0;
   }
-  const dos_date_time stamp = pack_modification_time(status.st_mtim);
+  // Whole seconds, the one spelling every POSIX system has: the packed
+  // time keeps two-second steps.
+  const dos_date_time stamp = pack_modification_time(status.st_mtime);
   record->date = stamp.date;
   record->time = stamp.time;
   std::strcpy(record->name, name);

@@ -92,8 +92,10 @@ int stream_open(const char* path, std::size_t typed_length, stream_handle* strea
     close(descriptor);
     return EINVAL;
   }
+#ifdef POSIX_FADV_SEQUENTIAL  // not every system has it (macOS has not)
   if (status.st_size >= sequential_hint_size)
     posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
   chunk_used = chunk_filled = 0;
   chunk_reached_end = false;
   size_at_open = status.st_size;

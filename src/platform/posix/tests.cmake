@@ -21,5 +21,35 @@ target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
   ZEPLORN_BINARY="$<TARGET_FILE:zeplorn>"
   ZEPLORN_FAULT_SHIM="$<TARGET_FILE:zeplorn_fault_shim>")
 target_link_libraries(zeplorn_end_to_end_tests PRIVATE GTest::gtest_main)
+# A program built for another CPU runs under the emulator, as the tests do.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
+    ZEPLORN_EMULATOR="$<JOIN:${CMAKE_CROSSCOMPILING_EMULATOR},|>")
+endif()
 add_dependencies(zeplorn_end_to_end_tests zeplorn zeplorn_fault_shim)
 gtest_discover_tests(zeplorn_end_to_end_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+
+# A build for another CPU lists the odd folder byte for byte as the host's
+# build does, and its engine keeps to shifts and XORs.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/tests/host_zeplorn.cmake)
+  add_test(NAME cross_same_as_host
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/cross_same_as_host.sh
+            ${ZEPLORN_HOST_PROGRAM} ${CMAKE_CURRENT_BINARY_DIR}/same-as-host
+            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn>)
+  set_tests_properties(cross_same_as_host PROPERTIES TIMEOUT 300)
+endif()
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  add_test(NAME engine_instructions
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/no_crc_instructions.sh
+            ${CMAKE_OBJDUMP} $<TARGET_FILE:zeplorn> crc32_lanes_neon)
+endif()
+
+# The POSIX sources once more, with POSIX 2008 and nothing of GNU's: a call
+# that only Linux has fails this build, not a user's on another system.
+add_library(zeplorn_posix_only OBJECT
+  ${ZEPLORN_PLATFORM_DIR}/find_posix.cc
+  ${ZEPLORN_PLATFORM_DIR}/platform_posix.cc
+  ${ZEPLORN_PLATFORM_DIR}/main_posix.cc)
+target_include_directories(zeplorn_posix_only PRIVATE src ${ZEPLORN_PLATFORM_DIR})
+target_compile_options(zeplorn_posix_only PRIVATE -U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L)

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Checks a program's machine code against the engine's rule: bit by bit,
+# with no CRC32 instruction and no carry-less (polynomial) multiply, and
+# that the vector kernel named is in it.
+#
+#   no_crc_instructions.sh OBJDUMP PROGRAM KERNEL_SYMBOL
+set -euo pipefail
+
+objdump=$1
+program=$2
+kernel=$3
+
+code=$("$objdump" -d -C --no-show-raw-insn "$program")
+# AArch64's crc32b/h/w/x and crc32cb/...; pmull and pmull2; x86's crc32,
+# pclmulqdq and vpclmulqdq.
+forbidden=$(grep -E $'\t(crc32c?[bhwx]?|pmull2?|v?pclmul[a-z]*)[ \t]' <<< "$code" || true)
+if [ -n "$forbidden" ]; then
+  echo "FAIL: the program holds instructions the engine must not use:"
+  head -n 20 <<< "$forbidden"
+  exit 1
+fi
+if ! grep -q "<$kernel" <<< "$code"; then
+  echo "FAIL: the program holds no $kernel"
+  exit 1
+fi
+echo "PASS: no CRC or carry-less multiply instruction; $kernel is there"

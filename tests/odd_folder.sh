@@ -1,0 +1,69 @@
+# The folder of odd, real data that each port's build must list with the
+# same file lines as the host's: sourced by the tests that compare them.
+#
+# make_odd_folder FOLDER makes FOLDER and fills it; it sets `deep` to the
+# path, relative to FOLDER and ending in /, of a folder in it deeper than
+# 260 characters. Its files' times are in UTC.
+make_odd_folder() {  # FOLDER
+  rm -rf "$1"
+  mkdir -p "$1"
+  (cd "$1" && fill_odd_folder)
+  deep=$(odd_folder_deep_path)
+}
+
+# The deep folder's path: six names of 50 letters each.
+odd_folder_deep_path() {
+  local part path=""
+  for part in a b c d e f; do
+    path+=$(printf "$part%.0s" {1..50})/
+  done
+  echo "$path"
+}
+
+# Fills the current folder.
+fill_odd_folder() {
+  make_file() {  # NAME CONTENTS UTC_TIME
+    printf '%s' "$2" > "$1"
+    touch -d "$3 UTC" "$1"
+  }
+  make_file ABC.TXT abc '1991-03-15 14:05:30'
+  make_file lower.txt 'lower case' '2024-01-15 08:00:00'
+  make_file summer.dat 'summer' '2024-07-01 12:34:56'
+  make_file .dotted 'dot' '1999-12-31 23:59:58'
+  make_file EMPTY '' '1980-01-01 00:00:00'
+  head -c 40960 < <(yes zeplorn) > BLOCKS.BIN
+  # Long enough for every path of the engine, vector lanes and all.
+  head -c 1000003 < <(yes 'odd, real data') > LONG.BIN
+  touch -d '2024-03-31 01:30:00 UTC' LONG.BIN
+  touch -d '2010-10-10 10:10:10 UTC' BLOCKS.BIN
+  mkdir folder.txt
+  # Before 2007 the United States changed clocks in April and October, from
+  # 2007 on in March and November; Windows must not apply today's rule.
+  make_file spring2005 'spring' '2005-03-20 12:00:00'
+  make_file autumn2005 'autumn' '2005-10-31 12:00:00'
+  make_file autumn2006 'later autumn' '2006-11-03 12:00:00'
+  make_file spring2007 'new rules' '2007-03-20 12:00:00'
+  make_file winter2024 'winter' '2024-12-01 06:30:00'
+  # Names the path rules would turn into another file or a device.
+  make_file report.txt 'eleven byte' '2024-02-29 09:08:07'
+  make_file 'report.txt.' 'twenty bytes of dots' '2024-02-29 09:08:07'
+  make_file 'report.txt ' 'twenty-eight bytes, a blank.' '2024-02-29 09:08:07'
+  make_file dup 'dup' '2006-06-06 06:06:06'
+  make_file dup. 'dup with a dot' '2006-06-06 06:06:06'
+  make_file alone. 'alone' '2006-06-06 06:06:06'
+  make_file 'blank ' 'blank' '2006-06-06 06:06:06'
+  for device in con.txt aux.c nul prn com1.log lpt1.txt CONIN\$; do
+    make_file "$device" "not the device $device" '2007-01-02 03:04:05'
+  done
+  # Latin-1, CJK and emoji, spelt in UTF-8.
+  make_file 'café.txt' 'latin' '2005-07-14 12:00:00'
+  make_file 'Ærøskøbing' 'latin' '2005-07-14 12:00:00'
+  make_file '漢字.txt' 'cjk' '2024-06-01 00:00:00'
+  make_file '😀 smile.bin' 'emoji' '2024-06-01 00:00:00'
+  # A folder past the old limit of 260 characters, with a file that a
+  # trailing dot would confuse.
+  deep=$(odd_folder_deep_path)
+  mkdir -p "$deep"
+  make_file "${deep}deep.txt" 'deep' '2005-03-20 12:00:00'
+  make_file "${deep}deep.txt." 'deeper' '2005-03-20 12:00:00'
+}
