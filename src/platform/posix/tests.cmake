@@ -45,6 +45,19 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
             ${CMAKE_OBJDUMP} $<TARGET_FILE:zeplorn> crc32_lanes_neon)
 endif()
 
+# The Debian package, for this build's architecture.
+if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  set(deb_architecture ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
+else()
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE deb_architecture
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+add_test(NAME deb_package
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/deb_package_test.sh ${CMAKE_CPACK_COMMAND}
+          ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/deb-package-test
+          ${deb_architecture} ${CMAKE_OBJDUMP})
+set_tests_properties(deb_package PROPERTIES TIMEOUT 120)
+
 # The POSIX sources once more, with POSIX 2008 and nothing of GNU's: a call
 # that only Linux has fails this build, not a user's on another system.
 add_library(zeplorn_posix_only OBJECT
