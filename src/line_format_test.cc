@@ -4,14 +4,9 @@
 
 #include <string>
 
-namespace {
+#include "dos_words.h"
 
-constexpr std::uint16_t pack_date(int year, int month, int day) {
-  return static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-}
-constexpr std::uint16_t pack_time(int hours, int minutes, int seconds) {
-  return static_cast<std::uint16_t>((hours << 11) | (minutes << 5) | (seconds / 2));
-}
+namespace {
 
 TEST(FileLine, MatchesTheColumnsOfTheHeading) {
   struct {
@@ -21,28 +16,28 @@ TEST(FileLine, MatchesTheColumnsOfTheHeading) {
     std::uint32_t checksum;
     const char* line;
   } const cases[] = {
-      {"ABC.TXT", 3, pack_date(1991, 3, 15), pack_time(14, 5, 30), 0x352441C2u,
+      {"ABC.TXT", 3, dos_date_word(1991, 3, 15), dos_time_word(14, 5, 30), 0x352441C2u,
        "ABC.TXT                3  03-15-91  14:05.30  0x352441C2\n"},
-      {"EMPTY", 0, pack_date(1980, 1, 1), pack_time(0, 0, 0), 0,
+      {"EMPTY", 0, dos_date_word(1980, 1, 1), dos_time_word(0, 0, 0), 0,
        "EMPTY                  0  01-01-80  00:00.00  0x00000000\n"},
       // Twelve characters fill the column exactly; longer names push the rest right.
-      {"TWELVE45.TXT", 4294967295u, pack_date(1999, 12, 31), pack_time(23, 59, 58), 0xFFFFFFFFu,
+      {"TWELVE45.TXT", 4294967295u, dos_date_word(1999, 12, 31), dos_time_word(23, 59, 58), 0xFFFFFFFFu,
        "TWELVE45.TXT  4294967295  12-31-99  23:59.58  0xFFFFFFFF\n"},
-      {"a rather long name.text", 1, pack_date(1991, 3, 15), pack_time(14, 5, 30), 0xABCu,
+      {"a rather long name.text", 1, dos_date_word(1991, 3, 15), dos_time_word(14, 5, 30), 0xABCu,
        "a rather long name.text           1  03-15-91  14:05.30  0x00000ABC\n"},
       // Years from 2000 on keep two digits.
-      {"Y2K", 1, pack_date(2000, 2, 29), pack_time(1, 2, 3), 1,
+      {"Y2K", 1, dos_date_word(2000, 2, 29), dos_time_word(1, 2, 3), 1,
        "Y2K                    1  02-29-00  01:02.02  0x00000001\n"},
-      {"LATE", 1, pack_date(2107, 12, 31), pack_time(23, 59, 58), 1,
+      {"LATE", 1, dos_date_word(2107, 12, 31), dos_time_word(23, 59, 58), 1,
        "LATE                   1  12-31-07  23:59.58  0x00000001\n"},
       // Lengths past 32 bits print whole and widen the line.
-      {"HUGE", 4294967299u, pack_date(2024, 6, 1), pack_time(12, 0, 0), 0xDEADBEEFu,
+      {"HUGE", 4294967299u, dos_date_word(2024, 6, 1), dos_time_word(12, 0, 0), 0xDEADBEEFu,
        "HUGE          4294967299  06-01-24  12:00.00  0xDEADBEEF\n"},
-      {"HUGER", 12345678901234u, pack_date(2024, 6, 1), pack_time(12, 0, 0), 0xDEADBEEFu,
+      {"HUGER", 12345678901234u, dos_date_word(2024, 6, 1), dos_time_word(12, 0, 0), 0xDEADBEEFu,
        "HUGER         12345678901234  06-01-24  12:00.00  0xDEADBEEF\n"},
-      {"LARGEST", 18446744073709551615u, pack_date(2024, 6, 1), pack_time(12, 0, 0), 0,
+      {"LARGEST", 18446744073709551615u, dos_date_word(2024, 6, 1), dos_time_word(12, 0, 0), 0,
        "LARGEST       18446744073709551615  06-01-24  12:00.00  0x00000000\n"},
-      {"POWER", 10000000000000000000u, pack_date(2024, 6, 1), pack_time(12, 0, 0), 0,
+      {"POWER", 10000000000000000000u, dos_date_word(2024, 6, 1), dos_time_word(12, 0, 0), 0,
        "POWER         10000000000000000000  06-01-24  12:00.00  0x00000000\n"},
   };
   for (const auto& c : cases) {
@@ -56,8 +51,8 @@ TEST(FileLine, MatchesTheColumnsOfTheHeading) {
 TEST(FileLine, ControlBytesInNamesPrintAsQuestionMarks) {
   char line[line_size];
   const std::size_t length =
-      format_file_line(line, "a\nb\x1b[2J\x7f\t\xc3\xa9", 1, pack_date(1991, 3, 15),
-                       pack_time(14, 5, 30), 1);
+      format_file_line(line, "a\nb\x1b[2J\x7f\t\xc3\xa9", 1, dos_date_word(1991, 3, 15),
+                       dos_time_word(14, 5, 30), 1);
   // Bytes from 0x80 up pass unchanged: they are how UTF-8 names are spelt.
   EXPECT_EQ(std::string(line, length),
             "a?b?[2J??\xc3\xa9            1  03-15-91  14:05.30  0x00000001\n");

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr std::size_t read_size = 20480;
+// The engine takes a block's length in 16 bits.
+static_assert(read_size <= 0xFFFF);
 
 // One buffer for every file, outside any stack frame: a real-mode stack
 // could not hold it.

@@ -1,16 +1,39 @@
-// What the listing needs of the system it runs on: file streams, standard
-// output and the end of the process. Each folder under platform/ supplies
-// them for its system; the listing itself calls nothing else.
+// What the listing needs of the system it runs on: its file search, file
+// streams, standard output and the end of the process. The listing and
+// the search call nothing else of the system.
+//
+// Each folder src/platform/<name>/ supplies all of it for one system and
+// holds:
+//   find_record.h   `find_record`, the record the search fills (with at
+//                   least `name`, `time` and `date`), `find_name_size`
+//                   (room for a name and its terminator), `open_path_size`
+//                   (room for the longest path the system opens, and its
+//                   terminator) and `is_device`;
+//   platform.cmake  its sources and start-up, and how its program is
+//                   linked and packaged;
+//   tests.cmake     its tests;
+//   the sources that define every function below, and a start-up that
+//   hands the arguments to run_listing (listing.h) and ends the process
+//   with process_exit and the status it returns.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "find_record.h"
+
+// Starts a search for `pattern` and fills `record` with the first match:
+// files, hidden and system ones too, never directories or volume labels.
+// Returns 0, or a nonzero error code when nothing matches.
+int find_first(const char* pattern, find_record* record);
+
+// Fills `record` with the next match of the search it holds. Returns 0, or
+// a nonzero error code when no more files match, which also ends the
+// search.
+int find_next(find_record* record);
+
 // An open file, as the backend identifies it.
 using stream_handle = std::intptr_t;
-
-// Room for the longest path the system can open, with its terminator.
-inline constexpr std::size_t open_path_size = 4096;
 
 // Opens `path` for reading every byte as it is. Its first `typed_length`
 // bytes come from the user's pattern and may use either `\` or `/` as the

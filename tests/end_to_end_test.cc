@@ -8,17 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "listing_fixture.h"
 
 namespace {
-
-const std::string heading =
-    "Name          Length      Date      Time      CRC-32\n"
-    "------------  ----------  --------  --------  ----------\n";
-
-program_result zeplorn(const std::vector<std::string>& arguments, const std::string& directory) {
-  return run_program(ZEPLORN_BINARY, arguments, directory);
-}
 
 void expect_listing(const program_result& result, const std::string& out) {
   EXPECT_EQ(result.out, out);
@@ -125,21 +117,13 @@ TEST(Listing, PatternsThatMatchNothing) {
 
 TEST(Listing, OnlyFilesAndLinksToFilesAreListedAndHiddenOnesToo) {
   temp_folder folder;
-  write_file(folder / ".profile", "abc");
-  write_file(folder / "file", "abc");
-  ASSERT_EQ(mkdir((folder / "dir").c_str(), 0755), 0);
-  ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
-  ASSERT_EQ(symlink("file", (folder / "link").c_str()), 0);
-  ASSERT_EQ(symlink("dir", (folder / "link-to-dir").c_str()), 0);
-  ASSERT_EQ(symlink("nowhere", (folder / "dangling").c_str()), 0);
-  ASSERT_EQ(symlink("loop", (folder / "loop").c_str()), 0);
-  const std::string row = "         3  03-15-91  14:05.30  0x352441C2\n";
+  make_entries_of_every_kind(folder.path(), "");
   expect_listing(zeplorn({"*.*"}, folder.path()),
                  heading +
-                     ".profile      " + row +
+                     ".hidden       " + abc_row +
                      "Can't open dangling\n"
-                     "file          " + row +
-                     "link          " + row +
+                     "file          " + abc_row +
+                     "link          " + abc_row +
                      "Can't open loop\n");
 }
 
@@ -157,11 +141,10 @@ TEST(Listing, NamesCannotForgeLinesOrDriveTheTerminal) {
   write_file(folder / "a\nABC.TXT  3", "abc");
   write_file(folder / "b\x1b[31m\t", "abc");
   ASSERT_EQ(symlink("nowhere", (folder / "c\rgone").c_str()), 0);
-  const std::string row = "         3  03-15-91  14:05.30  0x352441C2\n";
   expect_listing(zeplorn({"*"}, folder.path()),
                  heading +
-                     "a?ABC.TXT  3  " + row +
-                     "b?[31m?       " + row +
+                     "a?ABC.TXT  3  " + abc_row +
+                     "b?[31m?       " + abc_row +
                      "Can't open c?gone\n");
 }
 

@@ -48,6 +48,35 @@ void write_file(const std::string& path, const std::string& contents, std::time_
   set_file_time(path, modified);
 }
 
+void make_entries_of_every_kind(const std::string& folder, const std::string& suffix) {
+  const std::string at = folder + "/";
+  write_file(at + "file" + suffix, "abc");
+  write_file(at + ".hidden" + suffix, "abc");
+  if (mkdir((at + "dir" + suffix).c_str(), 0755) != 0 ||
+      mkfifo((at + "fifo" + suffix).c_str(), 0644) != 0 ||
+      symlink(("file" + suffix).c_str(), (at + "link" + suffix).c_str()) != 0 ||
+      symlink(("dir" + suffix).c_str(), (at + "dirlink" + suffix).c_str()) != 0 ||
+      symlink("nowhere", (at + "dangling" + suffix).c_str()) != 0 ||
+      symlink(("loop" + suffix).c_str(), (at + "loop" + suffix).c_str()) != 0)
+    throw std::runtime_error("cannot make the entries in " + folder);
+}
+
+scoped_time_zone::scoped_time_zone(const char* zone) {
+  const char* old = std::getenv("TZ");
+  had_zone_ = old != nullptr;
+  if (had_zone_) old_zone_ = old;
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+scoped_time_zone::~scoped_time_zone() {
+  if (had_zone_)
+    setenv("TZ", old_zone_.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
 void set_file_time(const std::string& path, std::time_t modified) {
   const timespec times[2] = {{modified, 0}, {modified, 0}};
   if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)

@@ -38,6 +38,25 @@ std::time_t default_file_time();
 void write_file(const std::string& path, const std::string& contents,
                 std::time_t modified = default_file_time());
 
+// Makes in `folder` one entry of every kind, each name ending in `suffix`:
+// a file `file` and a hidden `.hidden`, both holding abc at the usual
+// time; a directory `dir`, a FIFO `fifo`, and links `link` to the file,
+// `dirlink` to the directory, `dangling` to nothing and `loop` to itself.
+void make_entries_of_every_kind(const std::string& folder, const std::string& suffix);
+
+// Sets TZ to `zone` for as long as the object lives.
+class scoped_time_zone {
+ public:
+  explicit scoped_time_zone(const char* zone);
+  ~scoped_time_zone();
+  scoped_time_zone(const scoped_time_zone&) = delete;
+  scoped_time_zone& operator=(const scoped_time_zone&) = delete;
+
+ private:
+  bool had_zone_;
+  std::string old_zone_;
+};
+
 // Sets the last-write time of the entry at `path`, not following a link.
 void set_file_time(const std::string& path, std::time_t modified);
 

@@ -11,19 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "listing_fixture.h"
 
 namespace {
-
-const std::string heading =
-    "Name          Length      Date      Time      CRC-32\n"
-    "------------  ----------  --------  --------  ----------\n";
-const std::string abc_row = "         3  03-15-91  14:05.30  0x352441C2\n";
-
-program_result zeplorn(const std::vector<std::string>& arguments, const std::string& directory,
-                       const run_options& options = {}) {
-  return run_program(ZEPLORN_BINARY, arguments, directory, options);
-}
 
 // Runs the program over `folder` with `fault` (see fault_shim.cc) in force.
 program_result zeplorn_with_fault(const std::string& fault, const temp_folder& folder) {

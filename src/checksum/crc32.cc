@@ -6,7 +6,7 @@
 #include "checksum/crc32_lanes.h"
 #include "checksum/crc32_paths.h"
 
-#if ZEPLORN_CRC32_LANES || ZEPLORN_CRC32_NEON
+#if ZEPLORN_CRC32_X86_VECTORS || ZEPLORN_CRC32_NEON
 namespace {
 
 using lane_kernel = std::uint32_t (*)(std::uint32_t, const unsigned char*, std::size_t);
@@ -29,7 +29,7 @@ std::uint32_t fold_in_lanes(lane_kernel kernel, std::size_t lanes, crc32_path na
 }  // namespace
 #endif
 
-#if ZEPLORN_CRC32_LANES
+#if ZEPLORN_CRC32_X86_VECTORS
 namespace {
 
 // Folds as many bytes as fill the bitsliced kernel's 512 lanes equally,
@@ -60,7 +60,7 @@ bool crc32_path_available(crc32_path path) {
     case crc32_path::neon:  // Advanced SIMD: every 64-bit ARM CPU has it
       return true;
 #endif
-#if ZEPLORN_CRC32_LANES
+#if ZEPLORN_CRC32_X86_VECTORS
     case crc32_path::sse2:
       return __builtin_cpu_supports("sse2");
     case crc32_path::avx2:
@@ -97,7 +97,7 @@ std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned
       return fold_in_lanes(crc32_lanes_neon, crc32_neon_lanes, crc32_path::plain, crc, data,
                            count);
 #endif
-#if ZEPLORN_CRC32_LANES
+#if ZEPLORN_CRC32_X86_VECTORS
     case crc32_path::sse2:
       return fold_in_lanes(crc32_lanes_sse2, crc32_sse2_lanes, crc32_path::plain, crc, data,
                            count);

@@ -1,36 +1,37 @@
-// The bitsliced kernel. Built with AVX-512 F, BW, VBMI, GFNI and BMI2;
-// the engine calls it only on a CPU that has them.
+// The bitsliced kernel. Built with AVX-512 F, BW, DQ, VL and VBMI, GFNI
+// and BMI2; the engine calls it only on a CPU that has them.
 //
-// Lane l (0 to 511) folds stretch l of the data, lane_length bytes from
+// Words, each with one meaning here:
+//   lane    one of the 512 CRC registers, l = 0 to 511, and the stretch of
+//           the data it folds;
+//   slot    one 32-bit element of a vector;
+//   quarter one 128-bit part of a vector;
+//   window  the 16 bytes of every lane's stretch that one round takes;
+//   round   one pass of the main loop: it folds one window;
+//   step    one step of the plain loop (crc32_bits.h);
+//   plane   a vector that holds one bit of every lane (below).
+//
+// Lane l folds stretch l of the data, lane_length bytes from
 // data + l * lane_length, into its own register, lane 0 starting from the
 // caller's register and every other lane from 0; the registers are then
 // joined as crc32_lanes.cc explains: stretches A and B, B following A,
 // join as R(A) * x^(8|B|) ^ R(B).
 //
 // Bitslicing. The 512 registers are held as 32 vectors of 512 bits, the
-// planes: bit b of plane j is bit j of the register of lane b ^ 7 (the
-// order the transpose below leaves them in). Every step of the plain loop
-// is then done for all lanes at once, with the same whole-vector XORs,
-// and the shift right by one costs nothing: it only renames the planes,
-// plane j + 1 becoming plane j. The names rotate by eight each byte.
+// planes: bit 8G + b of plane j is bit j of the register of lane
+// 8G + lane_at_bit(b). Every step of the plain loop is then done for all
+// lanes at once, with the same whole-vector XORs, and the shift right by
+// one costs nothing: it only renames the planes, plane j + 1 becoming
+// plane j. The names rotate by eight each byte.
 //
-// One byte, eight steps. The plain loop XORs the byte into bits 0 to 7
-// and takes eight steps; step i tests the bit then at the bottom,
-//   t_i = s_i ^ d_i ^ (t_{i-6} when i >= 6),
-// s and d being the register's and the byte's bits before the steps: the
-// XOR of P by an earlier step k reaches bit i - k - 1 of the register as
-// step k left it, and of P's bits below 7 only bit 5 is set. After the
-// eight steps, bit j of the register is
-//   s_{j+8} (when j + 8 <= 31) ^ XOR of t_i over every i with P's bit
-//   j + 7 - i set (0 <= j + 7 - i <= 31),
-// since the XOR of P by step i is shifted 7 - i more times. That is the
-// fold below: 8 vectors of tested bits, then each new plane the XOR of
-// an old plane and a fixed set of them, three at a time.
+// One byte, eight steps: the tested bits t_0 to t_7 first, then each new
+// plane the XOR of an old plane and a fixed set of them, three at a time,
+// as crc32_bits.h works through.
 //
-// Bytes to planes: see start_planes_of. Byte permutes, GF2P8AFFINEQB with
-// the data as its matrix (an 8 x 8 bit transpose), byte interleaves and
-// 128-bit shuffles: none of them computes any of the CRC, they only move
-// bits from where the lanes' bytes lie to where the planes want them.
+// Bytes to planes: see the transpose below. Byte permutes, GF2P8AFFINEQB
+// with the data as its matrix (an 8 x 8 bit transpose), byte interleaves
+// and quarter shuffles: none of them computes any of the CRC, they only
+// move bits from where the lanes' bytes lie to where the planes want them.
 //
 // Joining: see join. Every power of x it needs is computed in each call
 // (join_constants), from x^8 by squaring and stepping, bit by bit; nothing
@@ -39,12 +40,21 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <bit>
 #include <utility>
 
 #include "checksum/crc32_bits.h"
 
 namespace {
+
+// The fold takes t_6 ^= t_0 and t_7 ^= t_1: it holds for this P alone.
+static_assert((crc32_polynomial & 0x7Fu) == 0x20u);
+
+// The lane, among 8 (or 16) neighbours, whose register bit b of a plane's
+// byte (or 16-bit word) holds: the affine transpose reverses each 8. It is
+// its own inverse: lane m's bit is bit lane_at_bit(m).
+constexpr int lane_at_bit(int b) { return b ^ 7; }
 
 // True when P, as the register shows it, has bit q.
 constexpr bool polynomial_bit(int q) {
@@ -92,6 +102,9 @@ ALWAYS_INLINE void fold_into_plane(__m512i* plane, const __m512i* tested) {
   if constexpr (j <= 23) {
     plane[place] = xor_tested<mask>(plane[place], tested);
   } else {
+    // Bits 24 to 31 start from a tested bit: P's bits 31 down to 24 reach
+    // them, so each has one.
+    static_assert(mask != 0);
     constexpr int first = std::countr_zero(mask);
     plane[place] = xor_tested<mask & (mask - 1)>(tested[first], tested);
   }
@@ -114,15 +127,45 @@ ALWAYS_INLINE void fold_byte(__m512i* plane, const __m512i* data) {
   fold_into_planes<base>(plane, tested, std::make_integer_sequence<int, 32>{});
 }
 
+// The transpose. A window of every lane becomes 128 data planes: plane
+// 8p + j of half h holds bit j of byte 8h + p of the window of every lane,
+// as the planes of the registers hold theirs. Follow bit j of byte
+// P = 8h + p of lane 8g + m, the lanes taken in 64 groups g of 8, g = 16c
+// + e in 4 batches c of 16 (e's bits e3 e2 e1 e0). A vector's bytes are
+// numbered y = 16q + r, q its quarter and r = (r3 r2 r1 r0) its place in
+// the quarter; it is at:
+//
+//   after                  vector                  byte                bit
+//   the loads              lanes 8g to 8g+3 or     16 (m % 4) + P      j
+//                          8g+4 to 8g+7 of g
+//   the byte permute       half h of group e       8p + m              j
+//   the affine step        half h of group e       y = 8p + j          lane_at_bit(m)
+//   interleave, 8 apart    (r3 e2 e1 e0)           16q + (r2 r1 r0 e3) lane_at_bit(m)
+//   interleave, 4 apart    (r3 r2 e1 e0)           16q + (r1 r0 e3 e2) lane_at_bit(m)
+//   interleave, 2 apart    (r3 r2 r1 e0)           16q + (r0 e3 e2 e1) lane_at_bit(m)
+//   interleave, 1 apart    r, stored as 16c + r    16q + e             lane_at_bit(m)
+//   shuffle, 16 apart      16 (c1 q0) + r          16 (c0 q1) + e      lane_at_bit(m)
+//   shuffle, 32 apart      16 (q1 q0) + r = y      16c + e = g         lane_at_bit(m)
+//
+// so that plane y of half h ends with bit j of byte P of lane 8g + m in
+// byte g, bit lane_at_bit(m). The interleave rounds go 16 vectors at a
+// time and the shuffles 4, so that each pass over the 64 stays in
+// registers.
+
+// The data planes of one window: half[h][8p + j], see the transpose.
+struct window_planes {
+  __m512i half[2][64];
+};
+
 // A byte permute's indices, computed rather than listed.
 struct byte_indices {
   alignas(64) unsigned char index[64];
 };
 
-// For 16 bytes of each of 8 lanes, lanes 0 to 3 in the 128-bit pieces
-// of vector a and lanes 4 to 7 in those of vector b: the bytes of their
-// first (`half` 0) or second 8, arranged so that word p holds byte p of
-// every lane, lane m in byte m.
+// For 16 bytes of each of 8 lanes, lanes 0 to 3 in the quarters of vector
+// a and lanes 4 to 7 in those of vector b: the bytes of their first (`half`
+// 0) or second 8, arranged so that word p holds byte p of every lane, lane
+// m in byte m.
 constexpr byte_indices words_of_half(int half) {
   byte_indices result{};
   for (int p = 0; p < 8; ++p)
@@ -137,7 +180,7 @@ constexpr byte_indices half_indices[2] = {words_of_half(0), words_of_half(1)};
 __m512i load_indices(const byte_indices& indices) { return _mm512_load_si512(indices.index); }
 
 // Vectors a and a + distance among `count` become the bytes of their
-// lower and upper halves of each 128-bit piece, interleaved.
+// lower and upper halves of each quarter, interleaved.
 template <int distance, int count>
 ALWAYS_INLINE void interleave_round(__m512i* vectors) {
   for (int a = 0; a < count; ++a) {
@@ -149,9 +192,9 @@ ALWAYS_INLINE void interleave_round(__m512i* vectors) {
 }
 
 // Vectors a and a + distance among `count` become their even and their
-// odd 128-bit pieces, a's first.
+// odd quarters, a's first.
 template <int distance, int count>
-ALWAYS_INLINE void piece_round(__m512i* vectors) {
+ALWAYS_INLINE void quarter_round(__m512i* vectors) {
   for (int a = 0; a < count; ++a) {
     if (a & distance) continue;
     const __m512i first = vectors[a], second = vectors[a + distance];
@@ -161,60 +204,42 @@ ALWAYS_INLINE void piece_round(__m512i* vectors) {
 }
 
 // 16 bytes from `first` on, in each of 4 lanes `lane_length` apart, one
-// lane to each 128-bit piece.
-ALWAYS_INLINE __m512i load_pieces(const unsigned char* first, std::size_t lane_length) {
-  auto piece = [&](std::size_t k) {
+// lane to each quarter.
+ALWAYS_INLINE __m512i load_quarters(const unsigned char* first, std::size_t lane_length) {
+  auto quarter = [&](std::size_t k) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k * lane_length));
   };
-  __m512i pieces = _mm512_castsi128_si512(piece(0));
-  pieces = _mm512_inserti32x4(pieces, piece(1), 1);
-  pieces = _mm512_inserti32x4(pieces, piece(2), 2);
-  return _mm512_inserti32x4(pieces, piece(3), 3);
+  __m512i quarters = _mm512_castsi128_si512(quarter(0));
+  quarters = _mm512_inserti32x4(quarters, quarter(1), 1);
+  quarters = _mm512_inserti32x4(quarters, quarter(2), 2);
+  return _mm512_inserti32x4(quarters, quarter(3), 3);
 }
 
-// Bytes to planes. A piece of every lane (see lane_piece) becomes data
-// planes: plane 8p + j of `planes[h]` holds bit j of byte at + 8h + p of
-// every lane, lane b ^ 7 at bit b.
-//
-// For each 8 lanes, a byte permute gathers each of their 8-byte halves
-// into words that hold one position of all 8, and GF2P8AFFINEQB with such
-// a word as its matrix transposes it as 8 x 8 bits, so that byte j holds
-// bit j of the 8 lanes' bytes (in reverse: hence the lane order b ^ 7).
-// What is left is a transpose of 64 x 64 bytes: byte g of plane y from
-// byte y of group g's vector. The low four bits of a byte's number, its
-// place in its 128-bit piece, swap with those of its vector's number by
-// four rounds of byte interleaving, each of which rotates the four bits
-// and takes one bit of the vector's number in at the bottom, pairs 8, 4, 2
-// and 1 apart; the top two, the piece's place, by two rounds of piece
-// shuffles, pairs 16 and 32 apart, each of which rotates the two bits and
-// one bit of the vector's number. The rounds go 16 vectors, then 4, at a
-// time, so that each pass over the 64 stays in registers.
-
-// One 16-byte piece of a lane's stretch: bytes `at` to `at` + 15, of which
-// the first 8 are wanted unless `second_half_only`.
-struct lane_piece {
+// The window of every lane's stretch that one round takes: bytes `at` to
+// `at` + 15, of which the first 8 are wanted unless `second_half_only`.
+struct window {
   std::size_t at;
   bool second_half_only;
 };
 
-// The first stage, for the 16 groups of 8 lanes from `first_group` on:
-// loads, byte permute, the affine transpose and the four interleave
-// rounds, into planes[h][first_group] to planes[h][first_group + 15].
-ALWAYS_INLINE void start_planes_of(const unsigned char* data, std::size_t lane_length,
-                                   lane_piece piece, int first_group, __m512i (*planes)[64]) {
-  const int first_half = piece.second_half_only ? 1 : 0;
+// The transpose's first stage, for batch c, the 16 groups of 8 lanes from
+// group 16c on: loads, byte permute, the affine step and the four
+// interleave rounds, into planes.half[h][16c] to planes.half[h][16c + 15].
+ALWAYS_INLINE void transpose_first_stage(const unsigned char* data, std::size_t lane_length,
+                                         window taken, int batch, window_planes& planes) {
+  const int first_half = taken.second_half_only ? 1 : 0;
   const __m512i half_index[2] = {load_indices(half_indices[0]), load_indices(half_indices[1])};
   // Byte j of each word of the selector is 1 << j: the affine map with a
   // word of data as its matrix then gives bit j of each of its 8 bytes.
   const __m512i selector = _mm512_set1_epi64(0x8040201008040201LL);
   __m512i vectors[2][16];
-  for (int g = 0; g < 16; ++g) {
+  for (int e = 0; e < 16; ++e) {
     const unsigned char* first =
-        data + static_cast<std::size_t>(first_group + g) * 8 * lane_length + piece.at;
-    const __m512i lanes_0_to_3 = load_pieces(first, lane_length);
-    const __m512i lanes_4_to_7 = load_pieces(first + 4 * lane_length, lane_length);
+        data + static_cast<std::size_t>(16 * batch + e) * 8 * lane_length + taken.at;
+    const __m512i lanes_0_to_3 = load_quarters(first, lane_length);
+    const __m512i lanes_4_to_7 = load_quarters(first + 4 * lane_length, lane_length);
     for (int h = first_half; h < 2; ++h)
-      vectors[h][g] = _mm512_gf2p8affine_epi64_epi8(
+      vectors[h][e] = _mm512_gf2p8affine_epi64_epi8(
           selector, _mm512_permutex2var_epi8(lanes_0_to_3, half_index[h], lanes_4_to_7), 0);
   }
   for (int h = first_half; h < 2; ++h) {
@@ -222,52 +247,28 @@ ALWAYS_INLINE void start_planes_of(const unsigned char* data, std::size_t lane_l
     interleave_round<4, 16>(vectors[h]);
     interleave_round<2, 16>(vectors[h]);
     interleave_round<1, 16>(vectors[h]);
-    for (int g = 0; g < 16; ++g) planes[h][first_group + g] = vectors[h][g];
+    for (int e = 0; e < 16; ++e) planes.half[h][16 * batch + e] = vectors[h][e];
   }
 }
 
-// The last stage: the two piece rounds, 4 vectors at a time.
-ALWAYS_INLINE void finish_planes(lane_piece piece, __m512i (*planes)[64]) {
-  for (int h = piece.second_half_only ? 1 : 0; h < 2; ++h) {
-    for (int a = 0; a < 16; ++a) {
-      __m512i four[4] = {planes[h][a], planes[h][a + 16], planes[h][a + 32], planes[h][a + 48]};
-      piece_round<1, 4>(four);
-      piece_round<2, 4>(four);
-      for (int k = 0; k < 4; ++k) planes[h][a + 16 * k] = four[k];
+// The transpose's last stage: the two quarter rounds, 4 vectors at a time.
+ALWAYS_INLINE void transpose_last_stage(window taken, window_planes& planes) {
+  for (int h = taken.second_half_only ? 1 : 0; h < 2; ++h) {
+    __m512i* half = planes.half[h];
+    for (int r = 0; r < 16; ++r) {
+      __m512i four[4] = {half[r], half[r + 16], half[r + 32], half[r + 48]};
+      quarter_round<1, 4>(four);
+      quarter_round<2, 4>(four);
+      for (int k = 0; k < 4; ++k) half[r + 16 * k] = four[k];
     }
   }
 }
 
-// `count` steps of the plain loop at once, for up to six: P's five lowest
-// bits are 0, so the steps test bits 0 to count - 1 of the register as it
-// was, and the step that tested bit i adds P >> (count - 1 - i) (as
-// crc32_lanes.cc works through).
-template <int count>
-ALWAYS_INLINE std::uint32_t steps(std::uint32_t crc) {
-  std::uint32_t result = crc >> count;
-  for (int bit = 0; bit < count; ++bit)
-    result ^= (crc32_polynomial >> (count - 1 - bit)) & (0u - ((crc >> bit) & 1u));
-  return result;
-}
-
-// r * x^32 mod P: 32 steps, six at a time.
-ALWAYS_INLINE std::uint32_t times_x32(std::uint32_t r) {
-  return steps<2>(steps<6>(steps<6>(steps<6>(steps<6>(steps<6>(r))))));
-}
-
-// Reduces a product of two registers, not yet reduced, mod P. In the
-// 64-bit `product` bit m stands for x^(63 - m), as bit j of a register
-// stands for x^(31 - j): its low half is the part from x^32 up, a
-// register times x^32, its high half the part below.
-ALWAYS_INLINE std::uint32_t reduce(std::uint64_t product) {
-  return times_x32(static_cast<std::uint32_t>(product)) ^
-         static_cast<std::uint32_t>(product >> 32);
-}
-
 // a * a mod P: squaring over GF(2) takes bit j to bit 2j + 1 of the
-// product, a spreading of the bits.
+// product, a spreading of the bits (crc32_reduce, crc32_bits.h, tells the
+// product's order).
 ALWAYS_INLINE std::uint32_t square(std::uint32_t a) {
-  return reduce(_pdep_u64(a, 0x5555555555555555ull) << 1);
+  return crc32_reduce(_pdep_u64(a, 0x5555555555555555ull) << 1);
 }
 
 // Up to 16 constants b_k, each with b_k * x^i mod P for i = 0 to 31, by
@@ -287,9 +288,9 @@ struct stepped_constants {
   }
 };
 
-// a * b_k mod P on each 32-bit lane: for each power x^i that a holds (bit
-// 31 - i, brought to the top by doubling), adds b_k * x^i.
-ALWAYS_INLINE __m512i multiply_lanes(__m512i a, const stepped_constants& b, int k) {
+// a * b_k mod P in each slot: for each power x^i that a holds (bit 31 - i,
+// brought to the top by doubling), adds b_k * x^i.
+ALWAYS_INLINE __m512i multiply_slots(__m512i a, const stepped_constants& b, int k) {
   __m512i product = _mm512_setzero_si512();
   for (int i = 0; i < 32; ++i) {
     product = _mm512_mask_xor_epi32(product, _mm512_movepi32_mask(a), product,
@@ -299,9 +300,9 @@ ALWAYS_INLINE __m512i multiply_lanes(__m512i a, const stepped_constants& b, int 
   return product;
 }
 
-// `count` steps at once on every lane, as steps<count> on one register.
+// `count` steps at once in each slot, as crc32_steps on one register.
 template <int count>
-ALWAYS_INLINE __m512i lane_steps(__m512i crc) {
+ALWAYS_INLINE __m512i slot_steps(__m512i crc) {
   __m512i result = _mm512_srli_epi32(crc, count);
   for (int bit = 0; bit < count; ++bit)
     result = _mm512_mask_xor_epi32(
@@ -310,16 +311,16 @@ ALWAYS_INLINE __m512i lane_steps(__m512i crc) {
   return result;
 }
 
-// Lanes i and i + count, neighbours with count stretches of pieces after
-// lane i's, joined into lane i: constant k of `y` is Y to that many
-// stretches.
+// Slots i and i + count, the registers of neighbouring runs of stretches,
+// slot i + count's run the later, `count` words of 16 stretches long,
+// joined into slot i: constant k of `y` is Y to that many stretches.
 template <int count>
-ALWAYS_INLINE __m512i join_halves(__m512i lanes, const stepped_constants& y, int k) {
-  return _mm512_xor_si512(multiply_lanes(lanes, y, k),
-                          _mm512_alignr_epi32(_mm512_setzero_si512(), lanes, count));
+ALWAYS_INLINE __m512i join_slot_pairs(__m512i slots, const stepped_constants& y, int k) {
+  return _mm512_xor_si512(multiply_slots(slots, y, k),
+                          _mm512_alignr_epi32(_mm512_setzero_si512(), slots, count));
 }
 
-std::uint32_t xor_of_lanes(__m512i v) {
+std::uint32_t xor_of_slots(__m512i v) {
   __m256i half = _mm256_xor_si256(_mm512_castsi512_si256(v), _mm512_extracti64x4_epi64(v, 1));
   __m128i quarter = _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
   quarter = _mm_xor_si128(quarter, _mm_shuffle_epi32(quarter, 0x4E));
@@ -327,18 +328,26 @@ std::uint32_t xor_of_lanes(__m512i v) {
   return static_cast<std::uint32_t>(_mm_cvtsi128_si32(quarter));
 }
 
-// Y^(2^k) in lane k for k = 0 to 8, Y = x^(8L), L being `lane_length`:
+// Y^(2^k) in slot k for k = 0 to 8, Y = x^(8L), L being `lane_length`:
 // Y as (x^8)^L by squaring, and its powers by squaring.
 __m512i powers_of_y(std::size_t lane_length) {
   std::uint32_t y = crc32_x_to_the_0;
   for (int bit = std::bit_width(lane_length) - 1; bit >= 0; --bit) {
     y = square(y);
-    if ((lane_length >> bit) & 1u) y = steps<2>(steps<6>(y));  // times x^8
+    if ((lane_length >> bit) & 1u) y = crc32_steps<2>(crc32_steps<6>(y));  // times x^8
   }
   alignas(64) std::uint32_t power[16] = {y};
   for (int k = 1; k < 9; ++k) power[k] = square(power[k - 1]);
   return _mm512_load_si512(power);
 }
+
+// For bit u of a plane's 16-bit word, the exponent e of its lane's first
+// factor Y^e in the join: 15 - lane_at_bit(u).
+constexpr std::array<std::uint32_t, 16> first_factor_exponents = [] {
+  std::array<std::uint32_t, 16> exponents{};
+  for (int u = 0; u < 16; ++u) exponents[u] = static_cast<std::uint32_t>(15 - lane_at_bit(u));
+  return exponents;
+}();
 
 // What joining the lanes takes, for stretches of L bytes, computed bit by
 // bit: the powers Y^(2^k), stepped, and the 32 vectors of multipliers (see
@@ -349,48 +358,45 @@ struct join_constants {
   __m512i multiplier[32];
 
   explicit join_constants(std::size_t lane_length) : y_stepped(powers_of_y(lane_length)) {
-    // Lane u's first factor Y^e, e = 15 - (u ^ 7): a product over the
-    // bits of e.
-    const __m512i lane = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    const __m512i exponent =
-        _mm512_sub_epi32(_mm512_set1_epi32(15), _mm512_xor_si512(lane, _mm512_set1_epi32(7)));
+    // Slot u's first factor Y^e: a product over the bits of e.
+    const __m512i exponent = _mm512_loadu_si512(first_factor_exponents.data());
     __m512i weight = _mm512_set1_epi32(static_cast<int>(crc32_x_to_the_0));
     for (int k = 0; k < 4; ++k)
       weight = _mm512_mask_mov_epi32(weight,
                                      _mm512_test_epi32_mask(exponent, _mm512_set1_epi32(1 << k)),
-                                     multiply_lanes(weight, y_stepped, k));
+                                     multiply_slots(weight, y_stepped, k));
 
     // multiplier[31 - i] = x^i * weight: six steps at a time to every
     // sixth, and fewer from there to those between.
     __m512i base = weight;
     for (int i = 0; i < 32; i += 6) {
       multiplier[31 - i] = base;
-      if (i + 1 < 32) multiplier[30 - i] = lane_steps<1>(base);
-      if (i + 2 < 32) multiplier[29 - i] = lane_steps<2>(base);
-      if (i + 3 < 32) multiplier[28 - i] = lane_steps<3>(base);
-      if (i + 4 < 32) multiplier[27 - i] = lane_steps<4>(base);
-      if (i + 5 < 32) multiplier[26 - i] = lane_steps<5>(base);
-      base = lane_steps<6>(base);
+      if (i + 1 < 32) multiplier[30 - i] = slot_steps<1>(base);
+      if (i + 2 < 32) multiplier[29 - i] = slot_steps<2>(base);
+      if (i + 3 < 32) multiplier[28 - i] = slot_steps<3>(base);
+      if (i + 4 < 32) multiplier[27 - i] = slot_steps<4>(base);
+      if (i + 5 < 32) multiplier[26 - i] = slot_steps<5>(base);
+      base = slot_steps<6>(base);
     }
   }
 };
 
 // Joins the lanes' registers, planes in `plane` (bit j in plane[j]).
 //
-// Bit u of 16-bit word g of a plane belongs to lane 16g + (u ^ 7), whose
-// register is to be multiplied by Y^(511 - 16g - (u ^ 7)): by
-// Y^(15 - (u ^ 7)), which depends on u alone, and by Y^(16(31 - g)). For
-// each piece g, 32 masked XORs (one per plane j, the word as the mask) of
-// the 16 multipliers x^(31 - j) Y^(15 - (u ^ 7)) add up its 16 registers,
-// each times its first factor (bit j stands for x^(31 - j)); the XOR of
-// the 16 then is the register of the piece's 16L bytes. The 32 pieces
-// join as halves: the earlier half times Y to the later half's number of
-// stretches, plus the later half.
+// Bit u of 16-bit word w of a plane belongs to lane 16w + lane_at_bit(u),
+// whose register is to be multiplied by Y^(511 - 16w - lane_at_bit(u)):
+// by Y^(15 - lane_at_bit(u)), which depends on u alone, and by
+// Y^(16(31 - w)). For each word w, 32 masked XORs (one per plane j, the
+// word as the mask) of the 16 multipliers x^(31 - j) Y^(15 - lane_at_bit(u))
+// add up its 16 registers, each times its first factor (bit j stands for
+// x^(31 - j)); the XOR of the 16 slots then is the register of the word's
+// 16L bytes. The 32 words' registers join as halves: the earlier half
+// times Y to the later half's number of stretches, plus the later half.
 std::uint32_t join(const __m512i* plane, const join_constants& constants) {
   alignas(64) std::uint16_t masks[32][32];
   for (int j = 0; j < 32; ++j) _mm512_store_si512(masks[j], plane[j]);
-  alignas(64) std::uint32_t piece[32];
-  // Eight pieces at a time, so that eight chains of XORs run side by side.
+  alignas(64) std::uint32_t word_register[32];
+  // Eight words at a time, so that eight chains of XORs run side by side.
   for (int first = 0; first < 32; first += 8) {
     __m512i sum[8];
     for (int k = 0; k < 8; ++k) sum[k] = _mm512_setzero_si512();
@@ -398,42 +404,43 @@ std::uint32_t join(const __m512i* plane, const join_constants& constants) {
       for (int k = 0; k < 8; ++k)
         sum[k] = _mm512_mask_xor_epi32(sum[k], _cvtu32_mask16(masks[j][first + k]), sum[k],
                                        constants.multiplier[j]);
-    for (int k = 0; k < 8; ++k) piece[first + k] = xor_of_lanes(sum[k]);
+    for (int k = 0; k < 8; ++k) word_register[first + k] = xor_of_slots(sum[k]);
   }
 
-  // Halves of 16, 8, 4, 2 and 1 pieces: each time the later half's lanes
+  // Halves of 16, 8, 4, 2 and 1 words: each time the later half's slots
   // move down onto the earlier's.
   const stepped_constants& y = constants.y_stepped;
-  __m512i joined = _mm512_xor_si512(multiply_lanes(_mm512_load_si512(piece), y, 8),
-                                    _mm512_load_si512(piece + 16));
-  joined = join_halves<8>(joined, y, 7);
-  joined = join_halves<4>(joined, y, 6);
-  joined = join_halves<2>(joined, y, 5);
-  joined = join_halves<1>(joined, y, 4);
+  __m512i joined = _mm512_xor_si512(multiply_slots(_mm512_load_si512(word_register), y, 8),
+                                    _mm512_load_si512(word_register + 16));
+  joined = join_slot_pairs<8>(joined, y, 7);
+  joined = join_slot_pairs<4>(joined, y, 6);
+  joined = join_slot_pairs<2>(joined, y, 5);
+  joined = join_slot_pairs<1>(joined, y, 4);
   return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(joined)));
 }
 
-// Sets the planes to the caller's register in lane 0 (bit 7) and 0 in
-// every other lane.
-void start_planes(__m512i* plane, std::uint32_t crc) {
+// Sets the planes to the caller's register in lane 0 and 0 in every other
+// lane.
+void set_registers(__m512i* plane, std::uint32_t crc) {
+  constexpr int lane_0_bit = lane_at_bit(0);
   for (int j = 0; j < 32; ++j)
-    plane[j] = _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, static_cast<long long>(((crc >> j) & 1u) << 7));
+    plane[j] = _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0,
+                                static_cast<long long>(((crc >> j) & 1u) << lane_0_bit));
 }
 
-// Folds bytes 4q to 4q + 3 of a piece, whose bits are in `data`, into the
+// Folds bytes 4q to 4q + 3 of a window, whose bits are in `data`, into the
 // planes: their names go round the 32 once.
-ALWAYS_INLINE void fold_4_bytes(__m512i* plane, __m512i (*data)[64], int q) {
-  const __m512i* bits = data[q / 2] + 32 * (q % 2);
+ALWAYS_INLINE void fold_4_bytes(__m512i* plane, const window_planes& data, int q) {
+  const __m512i* bits = data.half[q / 2] + 32 * (q % 2);
   fold_byte<0>(plane, bits + 0);
   fold_byte<8>(plane, bits + 8);
   fold_byte<16>(plane, bits + 16);
   fold_byte<24>(plane, bits + 24);
 }
 
-// The piece of the lanes' stretches that step `k` of the fold takes: 16
-// bytes, and the last 8 alone when 16 do not fit, as the second half of
-// the 16 before the stretch's end.
-lane_piece piece_of_step(std::size_t k, std::size_t lane_length) {
+// The window that round `k` takes: 16 bytes, and the last 8 alone when 16
+// do not fit, as the second half of the 16 before the stretch's end.
+window window_of_round(std::size_t k, std::size_t lane_length) {
   const std::size_t at = 16 * k;
   if (at + 16 <= lane_length) return {at, false};
   return {at - 8, true};
@@ -445,27 +452,28 @@ std::uint32_t crc32_bitsliced(std::uint32_t crc, const unsigned char* data,
                               std::size_t lane_length) {
   const join_constants constants(lane_length);
   __m512i plane[32];
-  start_planes(plane, crc);
-  // Each step folds one piece while the next is turned into planes, a
-  // quarter of each at a time, so that the byte shuffles of the one and
-  // the XORs of the other run side by side.
-  __m512i data_planes[2][2][64];
-  const std::size_t fold_steps = (lane_length + 15) / 16;
-  lane_piece next = piece_of_step(0, lane_length);
-  for (int quarter = 0; quarter < 4; ++quarter)
-    start_planes_of(data, lane_length, next, 16 * quarter, data_planes[0]);
-  finish_planes(next, data_planes[0]);
-  for (std::size_t k = 0; k < fold_steps; ++k) {
-    const lane_piece piece = next;
-    __m512i (*folded)[64] = data_planes[k % 2];
-    __m512i (*coming)[64] = data_planes[(k + 1) % 2];
-    const bool more = k + 1 < fold_steps;
-    if (more) next = piece_of_step(k + 1, lane_length);
-    for (int quarter = 0; quarter < 4; ++quarter) {
-      if (more) start_planes_of(data, lane_length, next, 16 * quarter, coming);
-      if (!piece.second_half_only || quarter >= 2) fold_4_bytes(plane, folded, quarter);
+  set_registers(plane, crc);
+  // Each round folds one window while the next is transposed, in four
+  // parts (a batch of the transpose's and 4 bytes of the fold each), so
+  // that the byte shuffles of the one and the XORs of the other run side
+  // by side.
+  window_planes buffers[2];
+  const std::size_t rounds = (lane_length + 15) / 16;
+  window next = window_of_round(0, lane_length);
+  for (int part = 0; part < 4; ++part)
+    transpose_first_stage(data, lane_length, next, part, buffers[0]);
+  transpose_last_stage(next, buffers[0]);
+  for (std::size_t k = 0; k < rounds; ++k) {
+    const window taken = next;
+    const window_planes& folded = buffers[k % 2];
+    window_planes& coming = buffers[(k + 1) % 2];
+    const bool more = k + 1 < rounds;
+    if (more) next = window_of_round(k + 1, lane_length);
+    for (int part = 0; part < 4; ++part) {
+      if (more) transpose_first_stage(data, lane_length, next, part, coming);
+      if (!taken.second_half_only || part >= 2) fold_4_bytes(plane, folded, part);
     }
-    if (more) finish_planes(next, coming);
+    if (more) transpose_last_stage(next, coming);
   }
   return join(plane, constants);
 }

@@ -33,14 +33,11 @@ struct vector_of {
 };
 using lane_vector = vector_of<width>::type;
 
-// `count` of the plain loop's steps at once, for up to six, on every lane.
-// A step tests the register's lowest bit, shifts right by one, and XORs in
-// the polynomial P when the bit was 1. P's five lowest bits are 0, so none
-// of the first five XORs reaches the bit that a later step of the six
-// tests: the steps test bits 0 to count - 1 of the register as it was. The
-// XOR of the step that tested bit i is shifted by the count - 1 - i steps
-// after it, so it adds P >> (count - 1 - i). Taking the steps together
-// spends one shift, not one per step.
+// Six steps at once hold because P's five lowest bits are 0.
+static_assert((crc32_polynomial & 0x1Fu) == 0);
+
+// `count` of the plain loop's steps at once, for up to six, on every lane:
+// crc32_steps (crc32_bits.h) on vectors, by the rule proved there.
 template <int count>
 lane_vector steps(lane_vector crc) {
   static_assert(count >= 1 && count <= 6);
@@ -131,7 +128,7 @@ std::uint32_t CRC32_LANES_NAME(std::uint32_t first, const unsigned char* data,
     crc3 ^= load_words(group + 3 * lane_length, stride);
     // 32 steps: 6 + 6 + 6 + 6 + 6 + 2, the four vectors side by side so
     // that each one's latency hides behind the others.
-    for (int group = 0; group < 5; ++group) {
+    for (int round = 0; round < 5; ++round) {
       crc0 = steps<6>(crc0);
       crc1 = steps<6>(crc1);
       crc2 = steps<6>(crc2);

@@ -36,15 +36,24 @@ class Crc32Path : public testing::TestWithParam<crc32_path> {
   }
 };
 
+// The shortest block that `path` takes into its own kernel, not handing
+// it to a narrower path: 512 lanes of 16 bytes for the bitsliced one.
+std::size_t first_own_length(crc32_path path) {
+  return path == crc32_path::bitsliced ? 512 * 16 : 0;
+}
+
 TEST_P(Crc32Path, AgreesWithThePlainLoopAtEveryLengthAndAlignment) {
-  constexpr std::size_t longest = 4100;
+  // Every length from a little below the path's own kernel to 4,100 bytes
+  // past its start, where every narrower tail has been through.
+  const std::size_t shortest = first_own_length(GetParam()) / 64 * 63;
+  const std::size_t longest = first_own_length(GetParam()) + 4100;
   constexpr std::size_t alignments = 64;
   const std::vector<unsigned char> bytes = random_bytes(longest + alignments);
   for (std::size_t offset = 0; offset < alignments; ++offset) {
     const std::uint32_t start = static_cast<std::uint32_t>(random());
     // The plain loop's register after each prefix, in one pass.
-    std::uint32_t expected = start;
-    for (std::size_t length = 0; length <= longest; ++length) {
+    std::uint32_t expected = crc32_fold_bytes(start, bytes.data() + offset, shortest);
+    for (std::size_t length = shortest; length <= longest; ++length) {
       ASSERT_EQ(fold(start, bytes.data() + offset, length), expected)
           << "length " << length << " at offset " << offset;
       if (length < longest) expected = crc32_fold_byte(expected, bytes[offset + length]);
@@ -135,7 +144,7 @@ TEST_P(Crc32Path, KnownChecksumOfALongRunOfOneByte) {
 
 std::string path_name(const testing::TestParamInfo<crc32_path>& info) {
   switch (info.param) {
-    case crc32_path::plain: return "plain";
+    case crc32_path::plain: break;
     case crc32_path::carry: return "carry";
     case crc32_path::neon: return "neon";
     case crc32_path::sse2: return "sse2";
@@ -146,18 +155,10 @@ std::string path_name(const testing::TestParamInfo<crc32_path>& info) {
   return "unknown";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPath, Crc32Path,
-                         testing::ValuesIn(crc32_every_path),
+// Every path but the plain loop, which is what the others are held to.
+INSTANTIATE_TEST_SUITE_P(EveryFastPath, Crc32Path,
+                         testing::ValuesIn(std::begin(crc32_every_path) + 1,
+                                           std::end(crc32_every_path)),
                          path_name);
-
-TEST(Crc32FastestPath, IsOneThisCpuCanRunAndServesTheEngine) {
-  const crc32_path fastest = crc32_fastest_path();
-  EXPECT_TRUE(crc32_path_available(fastest));
-  std::vector<unsigned char> bytes(20480);
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 131);
-  std::uint32_t crc = 0xFFFFFFFFu;
-  crc32_update(&crc, bytes.data(), static_cast<std::uint16_t>(bytes.size()));
-  EXPECT_EQ(crc, crc32_fold_bytes(0xFFFFFFFFu, bytes.data(), bytes.size()));
-}
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "checksum/crc32_bits.h"
+#include "crc32_check_values.h"
 #include "patterned_bytes.h"
 
 namespace {
@@ -17,42 +19,44 @@ std::uint32_t checksum_of(const std::string& message) {
 }
 
 TEST(Crc32, KnownCheckValues) {
+  for (const crc32_check_value& c : crc32_check_values) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.message);
+    // The engine as the listing calls it, and the plain loop that every
+    // faster path is held to.
+    EXPECT_EQ(checksum_of(c.message), c.checksum) << c.message;
+    EXPECT_EQ(~crc32_fold_bytes(0xFFFFFFFFu, bytes, std::strlen(c.message)), c.checksum)
+        << c.message;
+  }
+  // Around the listing's block, where the fast paths cut the data.
+  EXPECT_EQ(checksum_of(patterned_bytes(20480)), 0xB30551BAu);
+  EXPECT_EQ(checksum_of(patterned_bytes(20481)), 0x600CE1F4u);
+}
+
+TEST(Crc32, StartsFromTheStateOrAllOnesAndStoresTheResultUnlessNothingIsFolded) {
+  const unsigned char abc[] = {'a', 'b', 'c'};
+  constexpr std::uint32_t untouched = 0x12345678u;
   struct {
-    std::string message;
-    std::uint32_t checksum;
+    bool with_state;
+    std::uint32_t state;
+    const unsigned char* data;
+    std::uint16_t length;
+    std::uint32_t returned;
   } const cases[] = {
-      {"", 0x00000000u},
-      {"a", 0xE8B7BE43u},
-      {"abc", 0x352441C2u},
-      {"123456789", 0xCBF43926u},  // the catalogue's check value for CRC-32/ISO-HDLC
-      {patterned_bytes(20480), 0xB30551BAu},
-      {patterned_bytes(20481), 0x600CE1F4u},
+      {false, 0, abc, 0, 0xFFFFFFFFu},
+      {false, 0, nullptr, 0, 0xFFFFFFFFu},
+      {true, untouched, abc, 0, untouched},
+      {false, 0, abc, 3, ~0x352441C2u},
+      {true, 0xFFFFFFFFu, abc, 3, ~0x352441C2u},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(checksum_of(c.message), c.checksum) << "length " << c.message.size();
-}
-
-TEST(Crc32, ZeroLengthReturnsTheStartingValueAndWritesNothing) {
-  const unsigned char byte = 'x';
-  EXPECT_EQ(crc32_update(nullptr, &byte, 0), 0xFFFFFFFFu);
-  EXPECT_EQ(crc32_update(nullptr, nullptr, 0), 0xFFFFFFFFu);
-
-  std::uint32_t crc = 0x12345678u;
-  EXPECT_EQ(crc32_update(&crc, &byte, 0), 0x12345678u);
-  EXPECT_EQ(crc, 0x12345678u);
-}
-
-TEST(Crc32, NullStateStartsFromAllOnesAndStillReturnsTheResult) {
-  const unsigned char abc[] = {'a', 'b', 'c'};
-  EXPECT_EQ(~crc32_update(nullptr, abc, 3), 0x352441C2u);
-}
-
-TEST(Crc32, StoresTheResultThroughState) {
-  const unsigned char abc[] = {'a', 'b', 'c'};
-  std::uint32_t crc = 0xFFFFFFFFu;
-  const std::uint32_t returned = crc32_update(&crc, abc, 3);
-  EXPECT_EQ(crc, returned);
-  EXPECT_EQ(~crc, 0x352441C2u);
+  for (const auto& c : cases) {
+    std::uint32_t state = c.state;
+    EXPECT_EQ(crc32_update(c.with_state ? &state : nullptr, c.data, c.length), c.returned)
+        << "length " << c.length << (c.with_state ? " with a state" : " without");
+    // A state is written only when bytes were folded, and then holds the result.
+    if (c.with_state) {
+      EXPECT_EQ(state, c.length == 0 ? c.state : c.returned);
+    }
+  }
 }
 
 TEST(Crc32, AnySplitIntoBlocksGivesTheSameChecksum) {

@@ -1,12 +1,12 @@
 #include "search/file_search.h"
 
-#include "search/find.h"
+#include "platform.h"
 
 bool search_active = false;
 
 int next_match(const char* pattern, find_record* record) {
   if (!search_active) {
-    if (find_first(pattern, find_attributes, record) != 0) return 0;
+    if (find_first(pattern, record) != 0) return 0;
     search_active = true;
     return 1;
   }

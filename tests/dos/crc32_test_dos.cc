@@ -1,10 +1,11 @@
 // CRCTEST.COM: the CRC-32 engine as the MS-DOS build compiles it, checked
-// inside DOS against values that zlib gives on the host. Prints one line
-// per check, then END, and exits with the number that failed.
+// inside DOS against the values that the host's tests hold it to. Prints
+// one line per check, then END, and exits with the number that failed.
 #include <cstdint>
 #include <cstring>
 
 #include "checksum/crc32.h"
+#include "crc32_check_values.h"
 #include "platform.h"
 #include "start_dos.h"
 
@@ -15,11 +16,14 @@ unsigned char message[message_length];
 
 int failures = 0;
 
-void check(const char* name, bool passed) {
-  const char* verdict = passed ? "PASS " : "FAIL ";
-  output_write(verdict, std::strlen(verdict));
-  output_write(name, std::strlen(name));
-  output_write("\n", 1);
+void print(const char* text) { output_write(text, std::strlen(text)); }
+
+// Prints the check's line, `name` and then `detail`, and counts a failure.
+void check(const char* name, bool passed, const char* detail = "") {
+  print(passed ? "PASS " : "FAIL ");
+  print(name);
+  print(detail);
+  print("\n");
   if (!passed) ++failures;
 }
 
@@ -56,9 +60,8 @@ bool every_short_length_and_start_agrees() {
 }  // namespace
 
 int dos_program(int, const char* const*) {
-  check("abc gives 0x352441C2", checksum_of("abc") == 0x352441C2u);
-  check("123456789 gives 0xCBF43926", checksum_of("123456789") == 0xCBF43926u);
-  check("the empty message gives 0x00000000", checksum_of("") == 0);
+  for (const crc32_check_value& c : crc32_check_values)
+    check("the check value of: ", checksum_of(c.message) == c.checksum, c.message);
 
   std::uint32_t untouched = 0x12345678u;
   check("no bytes return the register and leave it",

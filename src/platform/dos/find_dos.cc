@@ -1,12 +1,16 @@
 // find_first / find_next on MS-DOS: the system's own search (4Eh, 4Fh)
 // decides what matches and writes each match into the caller's record.
 #include "dos_call.h"
-#include "search/find.h"
+#include "platform.h"
 
 namespace {
 
 // MS-DOS's own code for a search with nothing (more) to find.
 constexpr int no_more_files = 18;
+
+// Files with these attributes are found as well as ordinary ones: hidden
+// (2) and system (4). Directories (16) and the volume label (8) never are.
+constexpr std::uint16_t find_attributes = 6;
 
 // Runs find first or find next (`function` in AH) with the caller's record
 // as the disk transfer area, then puts back the transfer area that was
@@ -50,8 +54,8 @@ int find_in_record(std::uint16_t function, std::uint16_t attributes, const char*
 
 }  // namespace
 
-int find_first(const char* pattern, unsigned attributes, find_record* record) {
-  return find_in_record(0x4E00, static_cast<std::uint16_t>(attributes), pattern, record);
+int find_first(const char* pattern, find_record* record) {
+  return find_in_record(0x4E00, find_attributes, pattern, record);
 }
 
 int find_next(find_record* record) { return find_in_record(0x4F00, 0, "", record); }

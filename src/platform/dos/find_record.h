@@ -8,6 +8,10 @@
 // An 8.3 name, its dot and its terminator.
 inline constexpr std::size_t find_name_size = 13;
 
+// Room for the longest path MS-DOS opens: a drive, a directory of up to
+// 255 characters and an 8.3 name fit in 259, and the terminator.
+inline constexpr std::size_t open_path_size = 260;
+
 struct [[gnu::packed]] find_record {
   std::uint8_t reserved[21];  // the system's place in the search: not to be touched between calls
   std::uint8_t attributes;

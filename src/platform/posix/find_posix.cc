@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "search/dos_time.h"
-#include "search/find.h"
+#include "platform.h"
 #include "search/name_match.h"
 
 namespace {
@@ -114,7 +114,7 @@ bool describe_match(const char* name, find_record* record) {
 
 }  // namespace
 
-int find_first(const char* pattern, unsigned, find_record* record) {
+int find_first(const char* pattern, find_record* record) {
   end_search();
   // A drive names nothing on POSIX.
   if (pattern[0] != '\0' && pattern[1] == ':') return no_more_files;

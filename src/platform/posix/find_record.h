@@ -1,7 +1,5 @@
 // The record one file search fills, one match at a time, as the POSIX
-// backend lays it out. Every platform folder has a header of this name
-// with at least `name`, `time` and `date`, `find_name_size` and
-// `is_device`.
+// backend lays it out (what every platform's must hold: platform.h).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +7,10 @@
 
 // Room for the longest file name and its terminator.
 inline constexpr std::size_t find_name_size = 256;
+
+// Room for the longest path the system opens (PATH_MAX on Linux), and its
+// terminator.
+inline constexpr std::size_t open_path_size = 4096;
 
 struct find_record {
   std::uint32_t position;  // the backend's place in the search: not to be touched between calls

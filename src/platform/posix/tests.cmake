@@ -2,8 +2,9 @@
 # end-to-end tests that run the program on fixture folders, some of them
 # under injected faults.
 include(GoogleTest)
+add_unit_tests()
 target_sources(zeplorn_unit_tests PRIVATE
-  ${ZEPLORN_PLATFORM_DIR}/file_search_test.cc
+  ${ZEPLORN_PLATFORM_DIR}/find_posix_test.cc
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixture.cc)
 gtest_discover_tests(zeplorn_unit_tests DISCOVERY_TIMEOUT 60)
 

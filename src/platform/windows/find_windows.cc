@@ -1,7 +1,7 @@
 // find_first / find_next on Windows, over the system's own search, which
 // kept MS-DOS's: the system decides what matches (wildcards, case, short
 // names) and in what order.
-#include "search/find.h"
+#include "platform.h"
 
 #include <windows.h>
 
@@ -79,7 +79,7 @@ int take_first_listed(find_record* record, WIN32_FIND_DATAW* entry) {
 
 }  // namespace
 
-int find_first(const char* pattern, unsigned, find_record* record) {
+int find_first(const char* pattern, find_record* record) {
   static wchar_t wide_pattern[wide_path_size];
   if (!utf8_to_wide_path(pattern, wide_pattern)) return ERROR_INVALID_NAME;
   WIN32_FIND_DATAW entry;

@@ -1,9 +1,17 @@
-# What the Windows platform adds to the portable sources.
-set(ZEPLORN_PLATFORM_SOURCES find_windows.cc platform_windows.cc text_windows.cc)
-set(ZEPLORN_PLATFORM_MAIN main_windows.cc)
-
+# The Windows platform: its services and search backend, its start-up, and
+# a zip of the program and the README, to unpack anywhere.
+target_sources(zeplorn_core PRIVATE
+  ${ZEPLORN_PLATFORM_DIR}/find_windows.cc
+  ${ZEPLORN_PLATFORM_DIR}/platform_windows.cc
+  ${ZEPLORN_PLATFORM_DIR}/text_windows.cc)
+target_sources(zeplorn PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_windows.cc)
 # The command line comes as UTF-16, through wmain.
-set(ZEPLORN_PLATFORM_LINK_OPTIONS -municode)
+target_link_options(zeplorn PRIVATE -municode)
+
+install(TARGETS zeplorn RUNTIME DESTINATION .)
+install(FILES README.md DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_STRIP_FILES ON)
 
 # Programs built here run under Wine, with one prefix in the build tree for
 # the whole run, and a UTF-8 locale: under the C locale Wine itself

@@ -2,6 +2,7 @@
 # tests that run zeplorn.exe on fixture folders. Each test program runs as
 # one test, as every start of Wine costs time. The first test makes the
 # prefix and the last stops its wineserver.
+add_unit_tests()
 add_test(NAME wine_prefix COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${ZEPLORN_WINE_PREFIX}
          WINEDEBUG=-all LC_ALL=C.UTF-8 wineboot --init)
 # Stopping a wineserver that has already gone is no failure.

@@ -1,3 +1,4 @@
+// The POSIX find backend, through the search layer above it.
 #include "search/file_search.h"
 
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dos_words.h"
 #include "fixture.h"
 #include "search/dos_time.h"
 
@@ -29,26 +31,22 @@ std::vector<std::string> all_matches(const std::string& pattern) {
 class FileSearch : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    make_entries_of_every_kind(folder.path(), ".txt");
     write_file(folder / "b.txt", "b");
     write_file(folder / "A.TXT", "a");
-    write_file(folder / ".hidden.txt", "h");
     write_file(folder / "notes", "n");
-    ASSERT_EQ(mkdir((folder / "dir.txt").c_str(), 0755), 0);
-    ASSERT_EQ(mkfifo((folder / "pipe.txt").c_str(), 0644), 0);
-    ASSERT_EQ(symlink("b.txt", (folder / "link.txt").c_str()), 0);
-    ASSERT_EQ(symlink("dir.txt", (folder / "dirlink.txt").c_str()), 0);
-    ASSERT_EQ(symlink("nowhere", (folder / "dangling.txt").c_str()), 0);
   }
 
+  scoped_time_zone utc{"UTC"};
   temp_folder folder;
 };
 
 TEST_F(FileSearch, ReportsMatchingFilesInByteOrderAndSkipsWhatIsNoFile) {
+  // Names that cannot be looked at (dangling, loop) are reported, so that
+  // their failure to open shows.
   EXPECT_EQ(all_matches(folder / "*.TXT"),
             (std::vector<std::string>{".hidden.txt", "A.TXT", "b.txt", "dangling.txt",
-                                      "link.txt"}));
+                                      "file.txt", "link.txt", "loop.txt"}));
   EXPECT_EQ(all_matches(folder / "*."), (std::vector<std::string>{"notes"}));
 }
 
@@ -82,14 +80,13 @@ TEST_F(FileSearch, RecordsTheLastWriteTimeInLocalTime) {
   write_file(folder / "time.dat", "t", utc_time(2024, 6, 1, 12, 34, 57));
   find_record record;
   ASSERT_EQ(next_match((folder / "time.dat").c_str(), &record), 1);
-  EXPECT_EQ(record.date, (44 << 9) | (6 << 5) | 1);
-  EXPECT_EQ(record.time, (12 << 11) | (34 << 5) | 28);
+  EXPECT_EQ(record.date, dos_date_word(2024, 6, 1));
+  EXPECT_EQ(record.time, dos_time_word(12, 34, 56));
   EXPECT_EQ(next_match("", &record), 0);
 
-  setenv("TZ", "EST5", 1);
-  tzset();
+  const scoped_time_zone new_york{"EST5"};
   ASSERT_EQ(next_match((folder / "time.dat").c_str(), &record), 1);
-  EXPECT_EQ(record.time, (7 << 11) | (34 << 5) | 28);
+  EXPECT_EQ(record.time, dos_time_word(7, 34, 56));
   EXPECT_EQ(next_match("", &record), 0);
 }
 

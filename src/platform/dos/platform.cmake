@@ -1,0 +1,56 @@
+# The MS-DOS platform: its services straight on INT 21h, its search
+# backend, the memory routines the compiler calls, and its start-up, all
+# linked with no library into one flat 64 KiB image, ZEPLORN.COM; and a
+# zip of it in the layout FreeDOS's installer reads.
+target_sources(zeplorn_core PRIVATE
+  ${ZEPLORN_PLATFORM_DIR}/find_dos.cc
+  ${ZEPLORN_PLATFORM_DIR}/platform_dos.cc
+  ${ZEPLORN_PLATFORM_DIR}/runtime_dos.cc)
+# The byte loops of memcpy and memset must not be turned into calls to
+# themselves.
+set_source_files_properties(${ZEPLORN_PLATFORM_DIR}/runtime_dos.cc PROPERTIES
+  COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)
+
+set(dos_linker_script ${ZEPLORN_PLATFORM_DIR}/dos.ld)
+
+# Makes `target` a DOS program: the start-up goes in with its own sources
+# (an archive member would not be taken for the entry point alone), it is
+# linked by the linker script, and its flat image is `image`.
+function(make_dos_program target image)
+  target_sources(${target} PRIVATE ${ZEPLORN_PLATFORM_DIR}/start_dos.cc)
+  target_link_libraries(${target} PRIVATE zeplorn_core)
+  target_link_options(${target} PRIVATE -Wl,-T,${dos_linker_script} -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target}.elf
+                        LINK_DEPENDS ${dos_linker_script})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}>
+            ${CMAKE_CURRENT_BINARY_DIR}/${image}
+    BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/${image})
+endfunction()
+
+target_sources(zeplorn PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_dos.cc)
+make_dos_program(zeplorn ZEPLORN.COM)
+
+# The same listing on the plain loop, for the benchmark beside it
+# (bench/dos_bench.sh); built only when asked for. Its own build of the
+# engine, without the carry path, keeps the library's out of the link.
+add_executable(zeplorn_plain EXCLUDE_FROM_ALL
+  ${ZEPLORN_PLATFORM_DIR}/main_dos.cc src/checksum/crc32.cc)
+make_dos_program(zeplorn_plain ZEPPLAIN.COM)
+
+# The package: APPINFO\ZEPLORN.LSM, BIN\ZEPLORN.COM and
+# DOC\ZEPLORN\ZEPLORN.TXT, text with CR LF line ends.
+set(ZEPLORN_RELEASE_DATE 2026-12-13 CACHE STRING "The date the package's LSM record gives")
+set(ZEPLORN_COPYING_POLICY "Copyrighted; no licence granted yet" CACHE STRING
+    "The Copying-policy of the package's LSM record")
+configure_file(docs/dos/ZEPLORN.LSM.in ZEPLORN.LSM @ONLY NEWLINE_STYLE CRLF)
+file(READ docs/dos/ZEPLORN.TXT dos_manual)
+string(REPLACE "\n" "\r\n" dos_manual "${dos_manual}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.TXT "${dos_manual}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/dos/ZEPLORN.TXT)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.LSM DESTINATION APPINFO)
+install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM DESTINATION BIN)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.TXT DESTINATION DOC/ZEPLORN)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME ZEPLORN)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

@@ -1,0 +1,27 @@
+# The MS-DOS build's tests: no test framework runs in DOS, so the engine's
+# checks are a DOS program of their own, CRCTEST.COM; it and ZEPLORN.COM
+# run in DOSBox on a FAT floppy image (tests/dos/run_dos_tests.sh), beside
+# the host's build on the same files. The start-up's CPU check runs on an
+# emulated 8086, 286 and 386, and the package is unpacked and checked.
+add_executable(crc32_test_dos tests/dos/crc32_test_dos.cc)
+target_include_directories(crc32_test_dos PRIVATE tests)
+make_dos_program(crc32_test_dos CRCTEST.COM)
+
+include(${CMAKE_CURRENT_SOURCE_DIR}/tests/host_zeplorn.cmake)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+add_test(NAME dos_listing
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/run_dos_tests.sh
+          ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM ${CMAKE_CURRENT_BINARY_DIR}/CRCTEST.COM
+          ${ZEPLORN_HOST_PROGRAM} ${CMAKE_CURRENT_BINARY_DIR}/dos-test)
+set_tests_properties(dos_listing PROPERTIES TIMEOUT 300)
+
+add_test(NAME dos_cpu_check
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/cpu_check_test.py
+          ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM $<TARGET_FILE:zeplorn>)
+set_tests_properties(dos_cpu_check PROPERTIES TIMEOUT 60)
+
+add_test(NAME dos_package
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/package_test.py
+          ${CMAKE_CPACK_COMMAND} ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/package-test)
+set_tests_properties(dos_package PROPERTIES TIMEOUT 120)
