@@ -65,9 +65,8 @@ struct line_writer {
 
 }  // namespace
 
-std::size_t format_file_line(char* line, const char* name, std::uint64_t length,
-                             std::uint16_t date, std::uint16_t time,
-                             std::uint32_t checksum) {
+std::size_t format_file_line(char* line, const char* name, std::uint64_t length, std::uint16_t date,
+                             std::uint16_t time, std::uint32_t checksum) {
   line_writer out{line};
   const std::size_t name_length = out.printable_name(name);
   out.blanks(name_length < 12 ? 12 - name_length : 0);

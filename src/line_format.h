@@ -16,9 +16,8 @@ inline constexpr std::size_t line_size = find_name_size + 64;
 // with its printable name, its length, its last-write month, day, year
 // (two digits), hours, minutes and seconds from the MS-DOS packed `date`
 // and `time` words, and its checksum. Returns the line's length.
-std::size_t format_file_line(char* line, const char* name, std::uint64_t length,
-                             std::uint16_t date, std::uint16_t time,
-                             std::uint32_t checksum);
+std::size_t format_file_line(char* line, const char* name, std::uint64_t length, std::uint16_t date,
+                             std::uint16_t time, std::uint32_t checksum);
 
 // Copies `count` bytes of `text` to `out`, each control byte made '?'
 // (the rule for every name the listing prints), and returns `count`.

@@ -21,8 +21,8 @@ TEST(FileLine, MatchesTheColumnsOfTheHeading) {
       {"EMPTY", 0, dos_date_word(1980, 1, 1), dos_time_word(0, 0, 0), 0,
        "EMPTY                  0  01-01-80  00:00.00  0x00000000\n"},
       // Twelve characters fill the column exactly; longer names push the rest right.
-      {"TWELVE45.TXT", 4294967295u, dos_date_word(1999, 12, 31), dos_time_word(23, 59, 58), 0xFFFFFFFFu,
-       "TWELVE45.TXT  4294967295  12-31-99  23:59.58  0xFFFFFFFF\n"},
+      {"TWELVE45.TXT", 4294967295u, dos_date_word(1999, 12, 31), dos_time_word(23, 59, 58),
+       0xFFFFFFFFu, "TWELVE45.TXT  4294967295  12-31-99  23:59.58  0xFFFFFFFF\n"},
       {"a rather long name.text", 1, dos_date_word(1991, 3, 15), dos_time_word(14, 5, 30), 0xABCu,
        "a rather long name.text           1  03-15-91  14:05.30  0x00000ABC\n"},
       // Years from 2000 on keep two digits.
@@ -42,8 +42,7 @@ TEST(FileLine, MatchesTheColumnsOfTheHeading) {
   };
   for (const auto& c : cases) {
     char line[line_size];
-    const std::size_t length =
-        format_file_line(line, c.name, c.length, c.date, c.time, c.checksum);
+    const std::size_t length = format_file_line(line, c.name, c.length, c.date, c.time, c.checksum);
     EXPECT_EQ(std::string(line, length), c.line);
   }
 }

@@ -36,8 +36,7 @@ bool print_printable(const char* text, std::size_t count) {
 
 // Builds the open path from the pattern's prefixes and the matched name.
 // Returns false when it does not fit.
-bool build_open_path(char* path, const char* pattern, std::size_t prefix_length,
-                     const char* name) {
+bool build_open_path(char* path, const char* pattern, std::size_t prefix_length, const char* name) {
   const std::size_t name_length = std::strlen(name);
   if (prefix_length + name_length >= open_path_size) return false;
   std::memcpy(path, pattern, prefix_length);
@@ -75,10 +74,9 @@ bool list_file(const char* pattern, std::size_t prefix_length, const find_record
   const int error = read_whole(stream, &length, &crc);
   stream_close(stream);
   // A file not read to its end gets no figures: they would be wrong.
-  if (error != 0)
-    return output_write(line, format_name_line(line, "Can't read ", record.name));
-  return output_write(line, format_file_line(line, record.name, length, record.date,
-                                             record.time, ~crc));
+  if (error != 0) return output_write(line, format_name_line(line, "Can't read ", record.name));
+  return output_write(line,
+                      format_file_line(line, record.name, length, record.date, record.time, ~crc));
 }
 
 }  // namespace

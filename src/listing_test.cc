@@ -5,6 +5,8 @@
 namespace {
 
 TEST(SplitPattern, FindsTheDriveAndDirectoryPrefixes) {
+  // One row a case, which the formatter would pack into columns.
+  // clang-format off
   struct {
     const char* pattern;
     std::size_t drive_length, prefix_length;
@@ -22,6 +24,7 @@ TEST(SplitPattern, FindsTheDriveAndDirectoryPrefixes) {
       {"C:x/y:z", 2, 4},  // only the second character marks a drive
       {":x", 0, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     const pattern_split split = split_pattern(c.pattern);
     EXPECT_EQ(split.drive_length, c.drive_length) << c.pattern;

@@ -118,13 +118,11 @@ TEST(Listing, PatternsThatMatchNothing) {
 TEST(Listing, OnlyFilesAndLinksToFilesAreListedAndHiddenOnesToo) {
   temp_folder folder;
   make_entries_of_every_kind(folder.path(), "");
-  expect_listing(zeplorn({"*.*"}, folder.path()),
-                 heading +
-                     ".hidden       " + abc_row +
-                     "Can't open dangling\n"
-                     "file          " + abc_row +
-                     "link          " + abc_row +
-                     "Can't open loop\n");
+  expect_listing(zeplorn({"*.*"}, folder.path()), heading + ".hidden       " + abc_row +
+                                                      "Can't open dangling\n"
+                                                      "file          " +
+                                                      abc_row + "link          " + abc_row +
+                                                      "Can't open loop\n");
 }
 
 TEST(Listing, ABackslashInANameIsPartOfTheName) {
@@ -141,11 +139,9 @@ TEST(Listing, NamesCannotForgeLinesOrDriveTheTerminal) {
   write_file(folder / "a\nABC.TXT  3", "abc");
   write_file(folder / "b\x1b[31m\t", "abc");
   ASSERT_EQ(symlink("nowhere", (folder / "c\rgone").c_str()), 0);
-  expect_listing(zeplorn({"*"}, folder.path()),
-                 heading +
-                     "a?ABC.TXT  3  " + abc_row +
-                     "b?[31m?       " + abc_row +
-                     "Can't open c?gone\n");
+  expect_listing(
+      zeplorn({"*"}, folder.path()),
+      heading + "a?ABC.TXT  3  " + abc_row + "b?[31m?       " + abc_row + "Can't open c?gone\n");
 }
 
 TEST(Listing, TheDirectoryItsLineNamesCannotForgeLinesEither) {

@@ -37,8 +37,8 @@ const fault& the_fault() {
     const std::size_t first = setting.find(':');
     const std::size_t second = setting.find(':', first + 1);
     f.kind = setting.substr(0, first);
-    f.name = setting.substr(first + 1, second == std::string::npos ? std::string::npos
-                                                                     : second - first - 1);
+    f.name = setting.substr(first + 1,
+                            second == std::string::npos ? std::string::npos : second - first - 1);
     if (second != std::string::npos) f.number = std::atoll(setting.c_str() + second + 1);
     return f;
   }();

@@ -119,8 +119,7 @@ std::vector<std::string> emulator_command(const std::vector<std::string>& enviro
 
 }  // namespace
 
-program_result run_program(const std::string& program,
-                           const std::vector<std::string>& arguments,
+program_result run_program(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& directory, const run_options& options) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");

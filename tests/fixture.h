@@ -78,6 +78,5 @@ struct run_options {
 
 // Runs `program` with `arguments` in folder `directory` with TZ=UTC, and
 // returns its exit status and what it wrote.
-program_result run_program(const std::string& program,
-                           const std::vector<std::string>& arguments,
+program_result run_program(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& directory, const run_options& options = {});

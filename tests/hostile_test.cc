@@ -55,7 +55,8 @@ TEST_F(Faults, AFileThatCannotBeOpenedOrReadGetsItsLineAndTheNextStartsAfresh) {
   for (const auto& c : cases) {
     write_file(folder / "b.bin", patterned_bytes(5000));
     const program_result result = zeplorn_with_fault(c.fault, folder);
-    EXPECT_EQ(result.out, heading + "a.txt         " + abc_row + c.b_line + "c.txt         " + abc_row)
+    EXPECT_EQ(result.out,
+              heading + "a.txt         " + abc_row + c.b_line + "c.txt         " + abc_row)
         << c.fault;
     EXPECT_EQ(result.err, "") << c.fault;
     EXPECT_EQ(result.status, 0) << c.fault;

@@ -69,9 +69,8 @@ bool crc32_path_available(crc32_path path) {
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
     case crc32_path::bitsliced:
-      return crc32_path_available(crc32_path::avx512) &&
-             __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("gfni") &&
-             __builtin_cpu_supports("bmi2");
+      return crc32_path_available(crc32_path::avx512) && __builtin_cpu_supports("avx512vbmi") &&
+             __builtin_cpu_supports("gfni") && __builtin_cpu_supports("bmi2");
 #endif
     default:
       return false;
@@ -94,16 +93,13 @@ std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned
 #endif
 #if ZEPLORN_CRC32_NEON
     case crc32_path::neon:
-      return fold_in_lanes(crc32_lanes_neon, crc32_neon_lanes, crc32_path::plain, crc, data,
-                           count);
+      return fold_in_lanes(crc32_lanes_neon, crc32_neon_lanes, crc32_path::plain, crc, data, count);
 #endif
 #if ZEPLORN_CRC32_X86_VECTORS
     case crc32_path::sse2:
-      return fold_in_lanes(crc32_lanes_sse2, crc32_sse2_lanes, crc32_path::plain, crc, data,
-                           count);
+      return fold_in_lanes(crc32_lanes_sse2, crc32_sse2_lanes, crc32_path::plain, crc, data, count);
     case crc32_path::avx2:
-      return fold_in_lanes(crc32_lanes_avx2, crc32_avx2_lanes, crc32_path::sse2, crc, data,
-                           count);
+      return fold_in_lanes(crc32_lanes_avx2, crc32_avx2_lanes, crc32_path::sse2, crc, data, count);
     case crc32_path::avx512:
       return fold_in_lanes(crc32_lanes_avx512, crc32_avx512_lanes, crc32_path::avx2, crc, data,
                            count);
@@ -115,8 +111,7 @@ std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned
   }
 }
 
-std::uint32_t crc32_update(std::uint32_t* state, const unsigned char* data,
-                           std::uint16_t length) {
+std::uint32_t crc32_update(std::uint32_t* state, const unsigned char* data, std::uint16_t length) {
   std::uint32_t crc = state ? *state : 0xFFFFFFFFu;
   if (length == 0) return crc;
   crc = crc32_fold_with(crc32_fastest_path(), crc, data, length);

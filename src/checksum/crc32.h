@@ -8,8 +8,7 @@
 // Folds `length` bytes at `data` into the register at `state` (0xFFFFFFFF
 // when `state` is null) and returns the new register. The result is stored
 // through a non-null `state`, except that a zero `length` writes nothing.
-std::uint32_t crc32_update(std::uint32_t* state, const unsigned char* data,
-                           std::uint16_t length);
+std::uint32_t crc32_update(std::uint32_t* state, const unsigned char* data, std::uint16_t length);
 
 // Folds one byte into the register at `state` (never null), stores the
 // result back and returns it.

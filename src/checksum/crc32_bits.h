@@ -39,8 +39,7 @@ static inline std::uint32_t crc32_fold_byte(std::uint32_t crc, std::uint8_t data
 
 // Folds `count` bytes into `crc` one after the other and returns the new
 // register: the reference that every faster path must agree with.
-static inline std::uint32_t crc32_fold_bytes(std::uint32_t crc,
-                                             const unsigned char* data,
+static inline std::uint32_t crc32_fold_bytes(std::uint32_t crc, const unsigned char* data,
                                              std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) crc = crc32_fold_byte(crc, data[i]);
   return crc;

@@ -87,7 +87,7 @@ ALWAYS_INLINE __m512i xor_tested(__m512i sum, const __m512i* tested) {
     if constexpr (rest == 0) {
       return _mm512_xor_si512(sum, tested[std::countr_zero(mask)]);
     } else {
-      return xor_tested<rest & (rest - 1)>(
+      return xor_tested<(rest & (rest - 1))>(
           xor3(sum, tested[std::countr_zero(mask)], tested[std::countr_zero(rest)]), tested);
     }
   }
@@ -106,7 +106,7 @@ ALWAYS_INLINE void fold_into_plane(__m512i* plane, const __m512i* tested) {
     // them, so each has one.
     static_assert(mask != 0);
     constexpr int first = std::countr_zero(mask);
-    plane[place] = xor_tested<mask & (mask - 1)>(tested[first], tested);
+    plane[place] = xor_tested<(mask & (mask - 1))>(tested[first], tested);
   }
 }
 
@@ -362,9 +362,9 @@ struct join_constants {
     const __m512i exponent = _mm512_loadu_si512(first_factor_exponents.data());
     __m512i weight = _mm512_set1_epi32(static_cast<int>(crc32_x_to_the_0));
     for (int k = 0; k < 4; ++k)
-      weight = _mm512_mask_mov_epi32(weight,
-                                     _mm512_test_epi32_mask(exponent, _mm512_set1_epi32(1 << k)),
-                                     multiply_slots(weight, y_stepped, k));
+      weight =
+          _mm512_mask_mov_epi32(weight, _mm512_test_epi32_mask(exponent, _mm512_set1_epi32(1 << k)),
+                                multiply_slots(weight, y_stepped, k));
 
     // multiplier[31 - i] = x^i * weight: six steps at a time to every
     // sixth, and fewer from there to those between.

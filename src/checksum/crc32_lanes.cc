@@ -84,7 +84,8 @@ std::uint32_t join(typename vector_of<lanes>::type crc, std::uint32_t shift) {
 
 constexpr std::size_t bits_reversed(std::size_t lane) {
   std::size_t reversed = 0;
-  for (std::size_t bit = 1; bit < width; bit <<= 1) reversed = (reversed << 1) | ((lane & bit) ? 1 : 0);
+  for (std::size_t bit = 1; bit < width; bit <<= 1)
+    reversed = (reversed << 1) | ((lane & bit) ? 1 : 0);
   return reversed;
 }
 
@@ -145,8 +146,7 @@ std::uint32_t CRC32_LANES_NAME(std::uint32_t first, const unsigned char* data,
 
   // Horner's rule joins the four neighbours in each lane.
   const lane_vector groups =
-      multiply<width>(multiply<width>(multiply<width>(crc0, shift) ^ crc1, shift) ^ crc2,
-                      shift) ^
+      multiply<width>(multiply<width>(multiply<width>(crc0, shift) ^ crc1, shift) ^ crc2, shift) ^
       crc3;
   const std::uint32_t squared = crc32_multiply(shift, shift);
   return join<width>(groups, crc32_multiply(squared, squared));

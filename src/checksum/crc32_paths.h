@@ -23,5 +23,5 @@ crc32_path crc32_fastest_path();
 
 // Folds `count` bytes at `data` into `crc` along `path`, which must be
 // available, and returns the new register.
-std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc,
-                              const unsigned char* data, std::size_t count);
+std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned char* data,
+                              std::size_t count);

@@ -108,13 +108,13 @@ class guarded_bytes {
 TEST_P(Crc32Path, AgreesWithThePlainLoopOnLongInputsBetweenGuardPages) {
   // Around every size that changes how the widest paths cut a block, the
   // listing's block, and random sizes up to the largest a call takes.
-  std::vector<std::size_t> sizes = {4095, 4096, 4097, 8191, 8192, 8193, 12288, 12295,
+  std::vector<std::size_t> sizes = {4095,  4096,  4097,  8191,  8192,  8193,  12288, 12295,
                                     20472, 20479, 20480, 20481, 24575, 32768, 65535};
   for (int i = 0; i < 40; ++i) sizes.push_back(4096 + random() % (65536 - 4096));
   guarded_bytes guarded(65535 + 64);
   for (std::size_t size : sizes) {
-    for (unsigned char* data : {guarded.at_start(), guarded.at_end(size),
-                                guarded.at_start() + 1 + random() % 63}) {
+    for (unsigned char* data :
+         {guarded.at_start(), guarded.at_end(size), guarded.at_start() + 1 + random() % 63}) {
       for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<unsigned char>(random());
       const std::uint32_t start = static_cast<std::uint32_t>(random());
       ASSERT_EQ(fold(start, data, size), crc32_fold_bytes(start, data, size)) << "size " << size;
@@ -144,13 +144,20 @@ TEST_P(Crc32Path, KnownChecksumOfALongRunOfOneByte) {
 
 std::string path_name(const testing::TestParamInfo<crc32_path>& info) {
   switch (info.param) {
-    case crc32_path::plain: break;
-    case crc32_path::carry: return "carry";
-    case crc32_path::neon: return "neon";
-    case crc32_path::sse2: return "sse2";
-    case crc32_path::avx2: return "avx2";
-    case crc32_path::avx512: return "avx512";
-    case crc32_path::bitsliced: return "bitsliced";
+    case crc32_path::plain:
+      break;
+    case crc32_path::carry:
+      return "carry";
+    case crc32_path::neon:
+      return "neon";
+    case crc32_path::sse2:
+      return "sse2";
+    case crc32_path::avx2:
+      return "avx2";
+    case crc32_path::avx512:
+      return "avx512";
+    case crc32_path::bitsliced:
+      return "bitsliced";
   }
   return "unknown";
 }

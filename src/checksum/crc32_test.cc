@@ -35,6 +35,8 @@ TEST(Crc32, KnownCheckValues) {
 TEST(Crc32, StartsFromTheStateOrAllOnesAndStoresTheResultUnlessNothingIsFolded) {
   const unsigned char abc[] = {'a', 'b', 'c'};
   constexpr std::uint32_t untouched = 0x12345678u;
+  // One row a case, which the formatter would pack into columns.
+  // clang-format off
   struct {
     bool with_state;
     std::uint32_t state;
@@ -48,6 +50,7 @@ TEST(Crc32, StartsFromTheStateOrAllOnesAndStoresTheResultUnlessNothingIsFolded) 
       {false, 0, abc, 3, ~0x352441C2u},
       {true, 0xFFFFFFFFu, abc, 3, ~0x352441C2u},
   };
+  // clang-format on
   for (const auto& c : cases) {
     std::uint32_t state = c.state;
     EXPECT_EQ(crc32_update(c.with_state ? &state : nullptr, c.data, c.length), c.returned)

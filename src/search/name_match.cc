@@ -39,8 +39,7 @@ bool name_matches(const char* pattern, const char* name) {
   bool optional_question = false;
   for (const char* p = pattern; *p != '\0'; ++p) {
     if (*p == '*') {
-      for (std::size_t j = 1; j <= subject_length; ++j)
-        reached[j] = reached[j] || reached[j - 1];
+      for (std::size_t j = 1; j <= subject_length; ++j) reached[j] = reached[j] || reached[j - 1];
       continue;
     }
     if (*p == '?') {
@@ -52,8 +51,8 @@ bool name_matches(const char* pattern, const char* name) {
     }
     const unsigned char wanted = fold_case(static_cast<unsigned char>(*p));
     for (std::size_t j = subject_length; j > 0; --j)
-      reached[j] = reached[j - 1] &&
-                   fold_case(static_cast<unsigned char>(subject[j - 1])) == wanted;
+      reached[j] =
+          reached[j - 1] && fold_case(static_cast<unsigned char>(subject[j - 1])) == wanted;
     reached[0] = false;
   }
   return reached[name_length] || (dotless && reached[subject_length]);

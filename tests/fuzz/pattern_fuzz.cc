@@ -43,7 +43,8 @@ void check_split(const std::string& pattern) {
   const pattern_split split = split_pattern(pattern.c_str());
   if (split.drive_length != 0 && split.drive_length != 2) std::abort();
   if (split.drive_length == 2 && (pattern.size() < 2 || pattern[1] != ':')) std::abort();
-  if (split.prefix_length < split.drive_length || split.prefix_length > pattern.size()) std::abort();
+  if (split.prefix_length < split.drive_length || split.prefix_length > pattern.size())
+    std::abort();
   if (split.prefix_length > split.drive_length) {
     const char last = pattern[split.prefix_length - 1];
     if (last != '/' && last != '\\') std::abort();

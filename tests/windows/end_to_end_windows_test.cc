@@ -31,8 +31,8 @@ std::string utf8(const std::wstring& wide) {
 
 std::wstring wide(const std::string& text) {
   if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring result(size, L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
   return result;
@@ -87,14 +87,14 @@ FILETIME file_time(WORD year = 1991, WORD month = 3, WORD day = 15, WORD hours =
   return time;
 }
 
-void write_file(const fs::path& path, const std::string& contents,
-                FILETIME written = file_time(), DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
+void write_file(const fs::path& path, const std::string& contents, FILETIME written = file_time(),
+                DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
   DWORD done = 0;
-  ASSERT_TRUE(WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &done,
-                        nullptr));
+  ASSERT_TRUE(
+      WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &done, nullptr));
   ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
   CloseHandle(file);
   ASSERT_TRUE(SetFileAttributesW(path.c_str(), attributes));
@@ -197,12 +197,12 @@ TEST(Listing, FilesOfEveryKindOfLengthWithCrLfLineEnds) {
   write_file(folder / "BLOCK1.BIN", patterned_bytes(20481), file_time(1979, 6, 1, 12, 0, 0));
   const program_result result = run_zeplorn("*.*", folder.path());
   EXPECT_EQ(result.status, 0u);
-  EXPECT_EQ(file_lines(result.out, heading),
-            (std::multiset<std::string>{
-                "ABC.TXT                3  03-15-91  14:05.30  0x352441C2\r\n",
-                "EMPTY                  0  01-01-80  00:00.00  0x00000000\r\n",
-                "BLOCK.BIN          20480  02-29-24  23:59.58  0xB30551BA\r\n",
-                "BLOCK1.BIN         20481  01-01-80  00:00.00  0x600CE1F4\r\n"}));
+  EXPECT_EQ(
+      file_lines(result.out, heading),
+      (std::multiset<std::string>{"ABC.TXT                3  03-15-91  14:05.30  0x352441C2\r\n",
+                                  "EMPTY                  0  01-01-80  00:00.00  0x00000000\r\n",
+                                  "BLOCK.BIN          20480  02-29-24  23:59.58  0xB30551BA\r\n",
+                                  "BLOCK1.BIN         20481  01-01-80  00:00.00  0x600CE1F4\r\n"}));
 }
 
 TEST(Listing, TheSystemMatchesHiddenAndReadOnlyFilesButNoDirectories) {
@@ -248,9 +248,11 @@ TEST(Listing, DriveLettersAndAbsolutePathsOpenTheFilesTheyName) {
 
 TEST(Listing, NamesOutsideAsciiAreFoundOpenedAndPrintedInUtf8) {
   temp_folder folder;
-  const std::vector<std::string> names = {"\xC3\xBCn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9.txt",
-                                          "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt",
-                                          "\xF0\x9F\x98\x80.txt"};
+  const std::vector<std::string> names = {
+      "\xC3\xBCn\xC3\xAF"
+      "c\xC3\xB6"
+      "d\xC3\xA9.txt",
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "\xF0\x9F\x98\x80.txt"};
   for (const std::string& name : names) write_file(folder / name, "abc");
   std::multiset<std::string> expected;
   for (const std::string& name : names) expected.insert(abc_line(name));
@@ -267,21 +269,20 @@ TEST(Listing, AFileAnotherProgramHoldsOpenForWritingIsStillListed) {
   temp_folder folder;
   write_file(folder / "busy.txt", "abc");
   const HANDLE busy = CreateFileW((folder / "busy.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(busy, INVALID_HANDLE_VALUE);
   const program_result result = run_zeplorn("*.*", folder.path());
   CloseHandle(busy);
-  EXPECT_EQ(file_lines(result.out, heading),
-            std::multiset<std::string>{abc_line("busy.txt")});
+  EXPECT_EQ(file_lines(result.out, heading), std::multiset<std::string>{abc_line("busy.txt")});
 }
 
 // The line of a file of `length` patterned bytes, written at the usual time.
 std::string patterned_line(const std::string& name, std::size_t length) {
   const std::string bytes = patterned_bytes(length);
-  const std::uint32_t crc = ~crc32_update(nullptr, reinterpret_cast<const unsigned char*>(
-                                                       bytes.data()),
-                                          static_cast<std::uint16_t>(bytes.size()));
+  const std::uint32_t crc =
+      ~crc32_update(nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
+                    static_cast<std::uint16_t>(bytes.size()));
   char figures[64];
   std::snprintf(figures, sizeof figures, "  %10zu  03-15-91  14:05.30  0x%08X\r\n", length,
                 static_cast<unsigned>(crc));
@@ -292,7 +293,7 @@ TEST(Listing, NamesThePathRulesWouldChangeGetTheirOwnFigures) {
   // Trailing dots and blanks, beside a sibling they would become, and
   // alone; names the system reserves for devices. Each is a file of its
   // own length, made by the long form that no rule rewrites.
-  const std::string names[] = {"report.txt", "report.txt.", "report.txt ", "dup", "dup.",
+  const std::string names[] = {"report.txt", "report.txt.", "report.txt ", "dup",   "dup.",
                                "alone.",     "trail ",      "con.txt",     "aux.c", "nul",
                                "prn",        "com1.log",    "lpt1.txt",    "CONIN$"};
   temp_folder folder;

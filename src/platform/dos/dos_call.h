@@ -19,8 +19,8 @@ inline std::uint16_t dos_offset(const void* pointer) {
 inline bool dos_call(dos_registers* registers) {
   bool carry;
   asm volatile("int $0x21"
-               : "=@ccc"(carry), "+a"(registers->ax), "+b"(registers->bx),
-                 "+c"(registers->cx), "+d"(registers->dx)
+               : "=@ccc"(carry), "+a"(registers->ax), "+b"(registers->bx), "+c"(registers->cx),
+                 "+d"(registers->dx)
                :
                : "memory");
   return carry;

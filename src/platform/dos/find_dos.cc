@@ -34,11 +34,11 @@ int find_in_record(std::uint16_t function, std::uint16_t attributes, const char*
       "pushw %%bx\n\t"
       "mov $0x1A, %%ah\n\t"  // set the transfer area: DS:DX, the record
       "int $0x21\n\t"
-      "mov %%di, %%ax\n\t"   // find first (CX, DS:DX) or find next
+      "mov %%di, %%ax\n\t"  // find first (CX, DS:DX) or find next
       "mov %%si, %%dx\n\t"
       "int $0x21\n\t"
-      "sbb %%cx, %%cx\n\t"   // CX = 0xFFFF when the carry flag was set
-      "mov %%ax, %%bx\n\t"   // and then BX holds the error code
+      "sbb %%cx, %%cx\n\t"  // CX = 0xFFFF when the carry flag was set
+      "mov %%ax, %%bx\n\t"  // and then BX holds the error code
       "popw %%dx\n\t"
       "popw %%ds\n\t"
       "mov $0x1A, %%ah\n\t"  // the old transfer area back

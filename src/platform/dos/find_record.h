@@ -15,8 +15,8 @@ inline constexpr std::size_t open_path_size = 260;
 struct [[gnu::packed]] find_record {
   std::uint8_t reserved[21];  // the system's place in the search: not to be touched between calls
   std::uint8_t attributes;
-  std::uint16_t time;         // last write, MS-DOS packed time word
-  std::uint16_t date;         // last write, MS-DOS packed date word
+  std::uint16_t time;  // last write, MS-DOS packed time word
+  std::uint16_t date;  // last write, MS-DOS packed date word
   std::uint32_t size;
   char name[find_name_size];  // NAME.EXT, NUL-terminated
 };

@@ -46,5 +46,4 @@ size_t strlen(const char* text) {
   while (text[length] != '\0') ++length;
   return length;
 }
-
 }

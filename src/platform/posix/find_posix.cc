@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "search/dos_time.h"
 #include "platform.h"
+#include "search/dos_time.h"
 #include "search/name_match.h"
 
 namespace {
@@ -68,25 +68,23 @@ bool may_be_file([[maybe_unused]] const dirent& entry) {
 
 void collect_matches(const char* name_pattern) {
   while (const dirent* entry = readdir(search_directory)) {
-    if (!may_be_file(*entry) || !name_matches(name_pattern, entry->d_name))
-      continue;
+    if (!may_be_file(*entry) || !name_matches(name_pattern, entry->d_name)) continue;
     match_starts.push_back(static_cast<std::uint32_t>(match_names.size()));
     match_names.insert(match_names.end(), entry->d_name,
                        entry->d_name + std::strlen(entry->d_name) + 1);
   }
   const char* names = match_names.data();
-  std::sort(match_starts.begin(), match_starts.end(),
-            [names](std::uint32_t a, std::uint32_t b) {
-              return std::strcmp(names + a, names + b) < 0;
-            });
+  std::sort(match_starts.begin(), match_starts.end(), [names](std::uint32_t a, std::uint32_t b) {
+    return std::strcmp(names + a, names + b) < 0;
+  });
 }
 
 dos_date_time pack_modification_time(time_t modified) {
   struct tm local;
   if (!localtime_r(&modified, &local))
     return pack_dos_date_time({modified < 0 ? 0 : 1000000, 1, 1, 0, 0, 0});
-  return pack_dos_date_time({local.tm_year + 1900LL, local.tm_mon + 1, local.tm_mday,
-                             local.tm_hour, local.tm_min, local.tm_sec});
+  return pack_dos_date_time({local.tm_year + 1900LL, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                             local.tm_min, local.tm_sec});
 }
 
 // Looks at a matched name: true when it is to be listed, with its

@@ -45,8 +45,8 @@ TEST_F(FileSearch, ReportsMatchingFilesInByteOrderAndSkipsWhatIsNoFile) {
   // Names that cannot be looked at (dangling, loop) are reported, so that
   // their failure to open shows.
   EXPECT_EQ(all_matches(folder / "*.TXT"),
-            (std::vector<std::string>{".hidden.txt", "A.TXT", "b.txt", "dangling.txt",
-                                      "file.txt", "link.txt", "loop.txt"}));
+            (std::vector<std::string>{".hidden.txt", "A.TXT", "b.txt", "dangling.txt", "file.txt",
+                                      "link.txt", "loop.txt"}));
   EXPECT_EQ(all_matches(folder / "*."), (std::vector<std::string>{"notes"}));
 }
 

@@ -19,8 +19,8 @@ unsigned char chunk[256 * 1024];
 std::size_t chunk_used = 0;    // bytes already handed out
 std::size_t chunk_filled = 0;  // bytes read into the chunk
 bool chunk_reached_end = false;
-off_t size_at_open = 0;        // the open file's size when it was opened
-off_t bytes_read = 0;          // from the open file so far
+off_t size_at_open = 0;  // the open file's size when it was opened
+off_t bytes_read = 0;    // from the open file so far
 
 // Files this large are read ahead by the system more eagerly.
 constexpr off_t sequential_hint_size = 4 * sizeof chunk;
@@ -29,7 +29,7 @@ constexpr off_t sequential_hint_size = 4 * sizeof chunk;
 // after each line when it is a terminal, where someone watches it grow.
 char output_buffer[64 * 1024];
 std::size_t output_used = 0;
-int output_error = 0;  // errno of the first write that failed; then nothing more is written
+int output_error = 0;         // errno of the first write that failed; then nothing more is written
 int output_is_terminal = -1;  // not yet known
 
 bool write_all(int descriptor, const char* bytes, std::size_t count) {

@@ -15,9 +15,9 @@ inline constexpr std::size_t find_name_size = 260 * 3 + 1;
 inline constexpr std::size_t open_path_size = 32768 * 3;
 
 struct find_record {
-  void* handle;          // the system's search: not to be touched between calls
-  std::uint16_t time;    // last write, MS-DOS packed time word
-  std::uint16_t date;    // last write, MS-DOS packed date word
+  void* handle;        // the system's search: not to be touched between calls
+  std::uint16_t time;  // last write, MS-DOS packed time word
+  std::uint16_t date;  // last write, MS-DOS packed date word
   char name[find_name_size];
 };
 

@@ -41,8 +41,8 @@ dos_date_time pack_last_write(const FILETIME& written) {
       !SystemTimeToTzSpecificLocalTime(zone_rule_for(utc.wYear), &utc, &local))
     // Only times past the year 30827 fail: they clamp to the latest.
     return pack_dos_date_time({1000000, 1, 1, 0, 0, 0});
-  return pack_dos_date_time({local.wYear, local.wMonth, local.wDay, local.wHour,
-                             local.wMinute, local.wSecond});
+  return pack_dos_date_time(
+      {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond});
 }
 
 // True when the entry is to be listed: files, hidden and system ones too;

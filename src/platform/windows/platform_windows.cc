@@ -53,7 +53,8 @@ DWORD write_console(HANDLE handle, const char* text, std::size_t count) {
 // character cut at the buffer's end waits for the rest of its bytes.
 std::size_t whole_characters(const char* text, std::size_t count) {
   std::size_t start = count;
-  while (start > 0 && count - start < 4 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+  while (start > 0 && count - start < 4 &&
+         (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
     --start;
   if (start == 0) return count;
   const unsigned char lead = static_cast<unsigned char>(text[start - 1]);
@@ -96,9 +97,9 @@ int stream_open(const char* path, std::size_t typed_length, stream_handle* strea
   if (!open_path_to_wide(path, typed_length, wide_path)) return ERROR_FILENAME_EXCED_RANGE;
   // Shared every way, so that a file another program holds open, even
   // for writing or deleting, is still listed.
-  const HANDLE file = CreateFileW(wide_path, GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE file =
+      CreateFileW(wide_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
   // Only files on a disk: a device or a pipe could wait forever.
   if (GetFileType(file) != FILE_TYPE_DISK) {

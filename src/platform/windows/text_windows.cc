@@ -9,8 +9,8 @@ bool utf8_to_wide(const char* utf8, wchar_t* wide, std::size_t size) {
 }
 
 bool wide_to_utf8(const wchar_t* wide, char* utf8, std::size_t size) {
-  return WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, static_cast<int>(size), nullptr,
-                             nullptr) > 0;
+  return WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, static_cast<int>(size), nullptr, nullptr) >
+         0;
 }
 
 bool utf8_to_wide_path(const char* utf8, wchar_t* wide) {
@@ -48,8 +48,7 @@ int utf8_part_to_wide(const char* utf8, std::size_t count, wchar_t* wide, std::s
     return 0;
   }
   const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8,
-                                        static_cast<int>(count), wide,
-                                        static_cast<int>(size - 1));
+                                        static_cast<int>(count), wide, static_cast<int>(size - 1));
   if (units <= 0) return -1;
   wide[units] = L'\0';
   return units;
