@@ -1,14 +1,10 @@
 #include "line_format.h"
 
-namespace {
+#include <cstring>
 
-// A control byte in a name would let the name forge a line of the listing
-// or drive the terminal, so each prints as '?'. Bytes from 0x80 up pass:
-// they are how UTF-8 names are spelt.
-char printable_byte(char c) {
-  const unsigned char byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F ? '?' : c;
-}
+#include "printable.h"
+
+namespace {
 
 // Divides `*value` by ten in place and returns the remainder. It goes by
 // long division, 16 bits at a time, so that no step divides more than 32
@@ -37,10 +33,13 @@ struct line_writer {
     while (*s != '\0') put(*s++);
   }
 
+  // Writes the name as it prints and returns the columns it fills. The
+  // line has room for it: the printable form is never longer.
   std::size_t printable_name(const char* name) {
-    std::size_t count = 0;
-    for (; name[count] != '\0'; ++count) put(printable_byte(name[count]));
-    return count;
+    const std::size_t length = std::strlen(name);
+    const printed_text printed = print_form(next, length, name, length);
+    next += printed.written;
+    return printed.columns;
   }
 
   void blanks(std::size_t count) {
@@ -68,8 +67,8 @@ struct line_writer {
 std::size_t format_file_line(char* line, const char* name, std::uint64_t length, std::uint16_t date,
                              std::uint16_t time, std::uint32_t checksum) {
   line_writer out{line};
-  const std::size_t name_length = out.printable_name(name);
-  out.blanks(name_length < 12 ? 12 - name_length : 0);
+  const std::size_t name_columns = out.printable_name(name);
+  out.blanks(name_columns < 12 ? 12 - name_columns : 0);
   out.blanks(2);
   out.decimal(length, 10, ' ');
   out.blanks(2);
@@ -93,11 +92,6 @@ std::size_t format_file_line(char* line, const char* name, std::uint64_t length,
   out.hex8(checksum);
   out.put('\n');
   return static_cast<std::size_t>(out.next - line);
-}
-
-std::size_t copy_printable(char* out, const char* text, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) out[i] = printable_byte(text[i]);
-  return count;
 }
 
 std::size_t format_name_line(char* line, const char* message, const char* name) {

@@ -47,29 +47,38 @@ TEST(FileLine, MatchesTheColumnsOfTheHeading) {
   }
 }
 
-TEST(FileLine, ControlBytesInNamesPrintAsQuestionMarks) {
-  char line[line_size];
-  const std::size_t length =
-      format_file_line(line, "a\nb\x1b[2J\x7f\t\xc3\xa9", 1, dos_date_word(1991, 3, 15),
-                       dos_time_word(14, 5, 30), 1);
-  // Bytes from 0x80 up pass unchanged: they are how UTF-8 names are spelt.
-  EXPECT_EQ(std::string(line, length),
-            "a?b?[2J??\xc3\xa9            1  03-15-91  14:05.30  0x00000001\n");
+TEST(FileLine, PadsNamesToTwelveColumnsAsTheyShow) {
+  struct {
+    const char* name;
+    const char* line;
+  } const cases[] = {
+      {"a\nb\x1b[2J\x7f\t\xc3\xa9", "a?b?[2J??\xc3\xa9  "},
+      {"\xc3\xa9t\xc3\xa9.txt", "\xc3\xa9t\xc3\xa9.txt     "},
+      {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt  "},
+      {"rtl\xe2\x80\xaegnp.exe", "rtl?gnp.exe "},
+      // Exactly twelve columns of wide characters; then thirteen, the
+      // last wide one across the column's edge, which pushes the line.
+      {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
+      {"abcdefghijk\xe6\x97\xa5", "abcdefghijk\xe6\x97\xa5"},
+      {"abcdefghijklm", "abcdefghijklm"},
+  };
+  for (const auto& c : cases) {
+    char line[line_size];
+    const std::size_t length =
+        format_file_line(line, c.name, 1, dos_date_word(1991, 3, 15), dos_time_word(14, 5, 30), 1);
+    EXPECT_EQ(std::string(line, length),
+              std::string(c.line) + "           1  03-15-91  14:05.30  0x00000001\n")
+        << c.name;
+  }
 }
 
 TEST(NameLine, PrintsTheMessageAndThePrintableName) {
   char line[line_size];
   std::size_t length = format_name_line(line, "Can't open ", "ABC.TXT");
   EXPECT_EQ(std::string(line, length), "Can't open ABC.TXT\n");
-  length = format_name_line(line, "Can't read ", "x\ny");
-  EXPECT_EQ(std::string(line, length), "Can't read x?y\n");
-}
-
-TEST(Printable, ControlBytesOfAnyTextBecomeQuestionMarks) {
-  const std::string text("C:\\a\nb\x1b\0\x7f\xc3\xa9/", 12);
-  char out[16];
-  ASSERT_EQ(copy_printable(out, text.data(), text.size()), text.size());
-  EXPECT_EQ(std::string(out, text.size()), "C:\\a?b???\xc3\xa9/");
+  length = format_name_line(line, "Can't read ", "x\ny\xe2\x80\xae\xff");
+  EXPECT_EQ(std::string(line, length), "Can't read x?y??\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "checksum/crc32.h"
 #include "line_format.h"
 #include "platform.h"
+#include "printable.h"
 #include "search/file_search.h"
 
 namespace {
@@ -20,16 +21,17 @@ unsigned char read_buffer[read_size];
 
 bool print(const char* text) { return output_write(text, std::strlen(text)); }
 
-// Prints `count` bytes of what the user typed, control bytes made '?': a
+// Prints `count` bytes of what the user typed as names print: a
 // directory's name could otherwise forge a line or drive the terminal.
+// It goes in chunks that end between characters.
 bool print_printable(const char* text, std::size_t count) {
   char chunk[256];
   bool ok = true;
   while (count > 0) {
-    const std::size_t part = count < sizeof chunk ? count : sizeof chunk;
-    ok = output_write(chunk, copy_printable(chunk, text, part)) && ok;
-    text += part;
-    count -= part;
+    const printed_text part = print_form(chunk, sizeof chunk, text, count);
+    ok = output_write(chunk, part.written) && ok;
+    text += part.read;
+    count -= part.read;
   }
   return ok;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,48 @@ TEST(Listing, TheDirectoryItsLineNamesCannotForgeLinesEither) {
   expect_listing(zeplorn({directory + "/*.txt"}, folder.path()),
                  "Listing for d?ABC.TXT  3?[31m?/\n" + heading +
                      "x.txt                  3  03-15-91  14:05.30  0x352441C2\n");
+}
+
+TEST(Listing, NamesPrintAsTheyShowInColumnsThatLineUp) {
+  temp_folder folder;
+  // Each file holds as many a's as its place in the table, so a line with
+  // another file's figures shows; each printed name fills 12 columns.
+  struct {
+    std::string name, printed;
+    const char* figures;
+  } const cases[] = {
+      {"caf\xc3\xa9.txt", "caf\xc3\xa9.txt    ", "         1  03-15-91  14:05.30  0xE8B7BE43"},
+      {"e\xcc\x81t\xc3\xa9", "e\xcc\x81t\xc3\xa9         ",
+       "         2  03-15-91  14:05.30  0x078A19D7"},
+      {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt  ",
+       "         3  03-15-91  14:05.30  0xF007732D"},
+      {"rtl\xe2\x80\xaegnp.exe", "rtl?gnp.exe ", "         4  03-15-91  14:05.30  0xAD98E545"},
+      {"bad\xff\xfe.bin", "bad??.bin   ", "         5  03-15-91  14:05.30  0xEEAC93B9"},
+      {"\xed\x95\x9c\xea\xb8\x80", "\xed\x95\x9c\xea\xb8\x80        ",
+       "         6  03-15-91  14:05.30  0x5AE419F8"},
+      {"\xf0\x9f\x98\x80 smile", "\xf0\x9f\x98\x80 smile    ",
+       "         7  03-15-91  14:05.30  0x5B8B2074"},
+      {"zw\xe2\x80\x8bsp", "zw?sp       ", "         8  03-15-91  14:05.30  0xBF848046"},
+      // Thirteen columns, the last character across the edge: pushed.
+      {"abcdefghijk\xe6\x97\xa5", "abcdefghijk\xe6\x97\xa5",
+       "         9  03-15-91  14:05.30  0x77B7DE66"},
+  };
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::size_t count = 0;
+  for (const auto& c : cases) {
+    write_file(folder / c.name, std::string(++count, 'a'));
+    lines.emplace_back(c.name, c.printed + "  " + c.figures + "\n");
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string expected = heading;
+  for (const auto& line : lines) expected += line.second;
+  expect_listing(zeplorn({"*"}, folder.path()), expected);
+
+  const std::string directory = "\xe2\x80\xae\xe6\x97\xa5 dir\xc2\x9b";
+  ASSERT_EQ(mkdir((folder / directory).c_str(), 0755), 0);
+  write_file(folder / (directory + "/x.txt"), "abc");
+  expect_listing(zeplorn({directory + "/*"}, folder.path()),
+                 "Listing for ?\xe6\x97\xa5 dir?/\n" + heading + "x.txt         " + abc_row);
 }
 
 TEST(Listing, OutputThatCannotBeWrittenFailsTheRun) {

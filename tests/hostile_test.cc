@@ -171,7 +171,7 @@ TEST(HostileNames, EveryNameListsAndPrintsSafely) {
   } const cases[] = {
       {"-rf", "-rf           "},  // not an option: there are none
       {"\x1b]0;owned\x07", "?]0;owned?    "},
-      {"\xff\xfe invalid", "\xff\xfe invalid    "},  // bytes are printed as they are
+      {"\xff\xfe invalid", "?? invalid    "},  // not UTF-8: a '?' a byte
       {"new\nline", "new?line      "},
       {"tab\there", "tab?here      "},
       {"two  spaces", "two  spaces   "},

@@ -67,3 +67,10 @@ add_library(zeplorn_posix_only OBJECT
   ${ZEPLORN_PLATFORM_DIR}/main_posix.cc)
 target_include_directories(zeplorn_posix_only PRIVATE src ${ZEPLORN_PLATFORM_DIR})
 target_compile_options(zeplorn_posix_only PRIVATE -U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L)
+
+# The committed table of how code points print is what its script makes
+# from the Unicode Character Database installed here.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME unicode_table
+    COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/src/unicode_table.py' /usr/share/unicode | diff - '${CMAKE_CURRENT_SOURCE_DIR}/src/unicode_table.inc'")
+endif()
