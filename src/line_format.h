@@ -13,9 +13,9 @@ inline constexpr std::size_t line_size = find_name_size + 64;
 
 // Formats the line of one file, ending in a newline:
 //   "%-12s  %10lu  %02d-%02d-%02d  %02d:%02d.%02d  0x%08lX"
-// with its printable name (padded to 12 columns as they show, not bytes), its length, its last-write month, day, year
-// (two digits), hours, minutes and seconds from the MS-DOS packed `date`
-// and `time` words, and its checksum. Returns the line's length.
+// with its printable name (padded to 12 columns as they show, not bytes), its length, its
+// last-write month, day, year (two digits), hours, minutes and seconds from the MS-DOS packed
+// `date` and `time` words, and its checksum. Returns the line's length.
 std::size_t format_file_line(char* line, const char* name, std::uint64_t length, std::uint16_t date,
                              std::uint16_t time, std::uint32_t checksum);
 

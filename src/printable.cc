@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "utf8.h"
+
 namespace {
 
 enum code_kind : unsigned char { plain, hidden, zero, wide };
@@ -35,47 +37,6 @@ code_kind kind_of(std::uint32_t point) {
   return plain;
 }
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// One character read from UTF-8: its code point and length in bytes, or a
-// length of 0 when the bytes at hand are not a well-formed sequence.
-struct decoded {
-  std::uint32_t point;
-  std::size_t length;
-};
-
-// Decodes the sequence that starts `text`, `count` bytes at most, by the
-// well-formed forms of UTF-8: no overlong form, nothing past U+10FFFF,
-// and a surrogate only as the one three-byte form WTF-8 gives a lone
-// surrogate of a Windows name (it then prints as one '?', as it is one
-// unit there). The second byte's range depends on the first.
-decoded decode(const unsigned char* text, std::size_t count) {
-  const unsigned char lead = text[0];
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-  std::uint32_t point;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, point = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, point = lead & 0x0Fu;
-    if (lead == 0xE0) low = 0xA0;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, point = lead & 0x07u;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {0, 0};
-  }
-  if (count < length || text[1] < low || text[1] > high) return {0, 0};
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!is_continuation(text[i])) return {0, 0};
-    point = (point << 6) | (text[i] & 0x3Fu);
-  }
-  return {point, length};
-}
-
-bool is_surrogate(std::uint32_t point) { return point >= 0xD800 && point <= 0xDFFF; }
-
 }  // namespace
 
 printed_text print_form(char* out, std::size_t room, const char* text, std::size_t count) {
@@ -90,7 +51,9 @@ printed_text print_form(char* out, std::size_t room, const char* text, std::size
       ++done.columns;
       continue;
     }
-    const decoded character = decode(bytes + done.read, count - done.read);
+    // A lone surrogate prints as one '?', as it is one unit of a Windows
+    // name; any other ill-formed byte, as a '?' of its own.
+    const utf8_character character = decode_utf8(bytes + done.read, count - done.read);
     const code_kind kind =
         character.length == 0 || is_surrogate(character.point) ? hidden : kind_of(character.point);
     if (kind == hidden) {

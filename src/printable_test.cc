@@ -37,35 +37,61 @@ TEST(PrintForm, ShowsEachNameAsItIsAndCountsItsColumns) {
       {"enclosing mark", "1\xe2\x83\x9d", "1\xe2\x83\x9d", 1},
       {"ZWJ kept", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb",
        "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb", 4},
-      {"ZWNJ kept", "a\xe2\x80\x8c" "b", "a\xe2\x80\x8c" "b", 2},
+      {"ZWNJ kept",
+       "a\xe2\x80\x8c"
+       "b",
+       "a\xe2\x80\x8c"
+       "b",
+       2},
       {"ambiguous width is one column", "\xc2\xb1\xe2\x86\x92", "\xc2\xb1\xe2\x86\x92", 2},
       {"last code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf", 1},
       // What can hide or reorder text: one '?' a code point.
       {"C0 and DEL", std::string("a\nb\x1b[\0\x7f\t", 8), "a?b?[???", 8},
-      {"C1 control", "a\xc2\x85" "b\xc2\x9b", "a?b?", 4},
-      {"soft hyphen", "a\xc2\xad" "b", "a?b", 3},
+      {"C1 control",
+       "a\xc2\x85"
+       "b\xc2\x9b",
+       "a?b?", 4},
+      {"soft hyphen",
+       "a\xc2\xad"
+       "b",
+       "a?b", 3},
       {"Arabic letter mark", "\xd8\x9c", "?", 1},
-      {"zero width space", "a\xe2\x80\x8b" "b", "a?b", 3},
+      {"zero width space",
+       "a\xe2\x80\x8b"
+       "b",
+       "a?b", 3},
       {"left-to-right and right-to-left marks", "\xe2\x80\x8e\xe2\x80\x8f", "??", 2},
       {"right-to-left override", "rtl\xe2\x80\xaegnp.exe", "rtl?gnp.exe", 11},
       {"bidi embeddings and pop", "\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad", "????", 4},
       {"bidi isolates", "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", "????", 4},
       {"word joiner and invisible operators", "\xe2\x81\xa0\xe2\x81\xa4", "??", 2},
       {"line and paragraph separators", "\xe2\x80\xa8\xe2\x80\xa9", "??", 2},
-      {"byte order mark", "\xef\xbb\xbf" "a", "?a", 2},
+      {"byte order mark",
+       "\xef\xbb\xbf"
+       "a",
+       "?a", 2},
       {"tag character", "\xf3\xa0\x81\x81", "?", 1},
       // Ill-formed UTF-8: one '?' a byte.
-      {"lone continuation", "a\x80" "b", "a?b", 3},
+      {"lone continuation",
+       "a\x80"
+       "b",
+       "a?b", 3},
       {"overlong slash", "\xc0\xaf", "??", 2},
       {"overlong three bytes", "\xe0\x80\xaf", "???", 3},
       {"overlong four bytes", "\xf0\x80\x80\xaf", "????", 4},
       {"past U+10FFFF", "\xf4\x90\x80\x80", "????", 4},
       {"bytes never in UTF-8", "\xf5\xfe\xff", "???", 3},
       {"cut off by the end", "a\xe6\x97", "a??", 3},
-      {"cut off by the next character", "\xe6\x97" "a", "??a", 3},
+      {"cut off by the next character",
+       "\xe6\x97"
+       "a",
+       "??a", 3},
       // One '?' for the three bytes that spell a lone surrogate of a
       // Windows name; the same bytes on Linux print the same.
-      {"encoded surrogate", "a\xed\xa0\x80" "b", "a?b", 3},
+      {"encoded surrogate",
+       "a\xed\xa0\x80"
+       "b",
+       "a?b", 3},
       {"encoded surrogate pair", "\xed\xa0\xbd\xed\xb8\x80", "??", 2},
   };
   for (const auto& c : cases) {
@@ -76,7 +102,9 @@ TEST(PrintForm, ShowsEachNameAsItIsAndCountsItsColumns) {
 }
 
 TEST(PrintForm, StopsBeforeACharacterThatWouldNotFit) {
-  const std::string text = "ab\xe6\x97\xa5" "c";
+  const std::string text =
+      "ab\xe6\x97\xa5"
+      "c";
   char out[8];
   printed_text done = print_form(out, 4, text.data(), text.size());
   EXPECT_EQ(done.read, 2u);

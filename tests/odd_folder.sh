@@ -60,6 +60,20 @@ fill_odd_folder() {
   make_file 'Ærøskøbing' 'latin' '2005-07-14 12:00:00'
   make_file '漢字.txt' 'cjk' '2024-06-01 00:00:00'
   make_file '😀 smile.bin' 'emoji' '2024-06-01 00:00:00'
+  # Names that print otherwise than they are spelt, or in more or fewer
+  # columns than characters: each build must show them alike.
+  make_file $'e\xcc\x81t\xc3\xa9' 'decomposed' '2024-06-01 00:00:00'
+  make_file $'\xed\x95\x9c\xea\xb8\x80' 'hangul' '2024-06-01 00:00:00'
+  make_file $'\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8 jamo' 'jamo' '2024-06-01 00:00:00'
+  make_file $'\xef\xbc\xa1\xef\xbc\xa2' 'fullwidth' '2024-06-01 00:00:00'
+  make_file $'a\xcc\x81\xcc\xa3\xcc\x88' 'stacked' '2024-06-01 00:00:00'
+  make_file $'\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb' 'zwj' '2024-06-01 00:00:00'
+  make_file $'rtl\xe2\x80\xaegnp.exe' 'bidi override' '2024-06-01 00:00:00'
+  make_file $'iso\xe2\x81\xa6late' 'bidi isolate' '2024-06-01 00:00:00'
+  make_file $'zw\xe2\x80\x8bsp' 'zero width space' '2024-06-01 00:00:00'
+  make_file $'c1\xc2\x85ctl' 'C1 control' '2024-06-01 00:00:00'
+  make_file $'\xef\xbb\xbfbom' 'byte order mark' '2024-06-01 00:00:00'
+  make_file $'abcdefghijk\xe6\x97\xa5' 'wide at the edge' '2024-06-01 00:00:00'
   # A folder past the old limit of 260 characters, with a file that a
   # trailing dot would confuse.
   deep=$(odd_folder_deep_path)

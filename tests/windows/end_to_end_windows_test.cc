@@ -173,12 +173,15 @@ std::multiset<std::string> file_lines(const std::string& output, const std::stri
   return lines;
 }
 
-// The line of a 3-byte file holding abc, written at the usual time.
-std::string abc_line(const std::string& name) {
-  // The name column counts bytes, as on every platform.
-  const std::string padding(name.size() < 12 ? 12 - name.size() : 0, ' ');
+// The line of a 3-byte file holding abc, written at the usual time, its
+// name shown as `name`, which fills `columns` columns.
+std::string abc_line(const std::string& name, std::size_t columns) {
+  const std::string padding(columns < 12 ? 12 - columns : 0, ' ');
   return name + padding + "           3  03-15-91  14:05.30  0x352441C2\r\n";
 }
+
+// The same, for an ASCII name.
+std::string abc_line(const std::string& name) { return abc_line(name, name.size()); }
 
 TEST(Usage, AnyArgumentCountButOnePrintsOnlyTheUsageLine) {
   temp_folder folder;
@@ -248,21 +251,35 @@ TEST(Listing, DriveLettersAndAbsolutePathsOpenTheFilesTheyName) {
 
 TEST(Listing, NamesOutsideAsciiAreFoundOpenedAndPrintedInUtf8) {
   temp_folder folder;
-  const std::vector<std::string> names = {
-      "\xC3\xBCn\xC3\xAF"
-      "c\xC3\xB6"
-      "d\xC3\xA9.txt",
-      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "\xF0\x9F\x98\x80.txt"};
-  for (const std::string& name : names) write_file(folder / name, "abc");
+  struct {
+    std::string name, shown;
+    std::size_t columns;
+  } const cases[] = {
+      {"\xC3\xBCn\xC3\xAF"
+       "c\xC3\xB6"
+       "d\xC3\xA9.txt",
+       "\xC3\xBCn\xC3\xAF"
+       "c\xC3\xB6"
+       "d\xC3\xA9.txt",
+       11},
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", 10},
+      {"\xF0\x9F\x98\x80.txt", "\xF0\x9F\x98\x80.txt", 6},
+      {"rtl\xE2\x80\xAEtxt.exe", "rtl?txt.exe", 11},
+      {"zw\xE2\x80\x8Bsp.txt", "zw?sp.txt", 9},
+  };
   std::multiset<std::string> expected;
-  for (const std::string& name : names) expected.insert(abc_line(name));
-  const program_result all = run_zeplorn("*.txt", folder.path());
+  for (const auto& c : cases) {
+    write_file(folder / c.name, "abc");
+    expected.insert(abc_line(c.shown, c.columns));
+  }
+  const program_result all = run_zeplorn("*", folder.path());
   EXPECT_EQ(all.status, 0u);
   EXPECT_EQ(file_lines(all.out, heading), expected);
 
   // A pattern outside ASCII reaches the search intact.
   const program_result some = run_zeplorn("\xE6\x97\xA5*", folder.path());
-  EXPECT_EQ(file_lines(some.out, heading), std::multiset<std::string>{abc_line(names[1])});
+  EXPECT_EQ(file_lines(some.out, heading),
+            std::multiset<std::string>{abc_line(cases[1].shown, cases[1].columns)});
 }
 
 TEST(Listing, AFileAnotherProgramHoldsOpenForWritingIsStillListed) {
@@ -306,6 +323,31 @@ TEST(Listing, NamesThePathRulesWouldChangeGetTheirOwnFigures) {
   const program_result result = run_zeplorn("*", folder.path());
   EXPECT_EQ(result.status, 0u);
   EXPECT_EQ(file_lines(result.out, heading), expected);
+}
+
+TEST(Listing, APatternNamingAFileWithADeviceStemListsThatFile) {
+  temp_folder folder;
+  fs::create_directory(folder / "sub");
+  const std::string names[] = {"con.txt",  "prn.log",  "aux.c",
+                               "com1.log", "LPT1.txt", "sub\\nul.txt"};
+  std::size_t length = 10;
+  for (const std::string& name : names)
+    write_file(L"\\\\?\\" + (folder / name).wstring(), patterned_bytes(++length));
+  // The device's own name beside them, as a file: its figures are not theirs.
+  write_file(L"\\\\?\\" + (folder / "con").wstring(), "c");
+  length = 10;
+  for (const std::string& name : names) {
+    const std::size_t slash = name.find('\\');
+    const std::string bare = slash == std::string::npos ? name : name.substr(slash + 1);
+    const std::string head = slash == std::string::npos
+                                 ? heading
+                                 : "Listing for " + name.substr(0, slash + 1) + "\r\n" + heading;
+    const program_result result = run_zeplorn(name, folder.path());
+    EXPECT_EQ(result.status, 0u) << name;
+    EXPECT_EQ(file_lines(result.out, head),
+              std::multiset<std::string>{patterned_line(bare, ++length)})
+        << name;
+  }
 }
 
 TEST(Listing, DevicesNamedByThePatternAreNeverRead) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // find_first / find_next on Windows, over the system's own search, which
 // kept MS-DOS's: the system decides what matches (wildcards, case, short
 // names) and in what order.
@@ -5,8 +6,10 @@
 
 #include <windows.h>
 
+#include "listing.h"
 #include "search/dos_time.h"
 #include "text_windows.h"
+#include "wtf8.h"
 
 namespace {
 
@@ -67,7 +70,7 @@ int take_first_listed(find_record* record, WIN32_FIND_DATAW* entry) {
   do {
     // A name that cannot be spelt in the record is skipped; every name
     // the system returns fits, as the record's size allows for it.
-    if (is_listed(*entry) && wide_to_utf8(entry->cFileName, record->name, find_name_size)) {
+    if (is_listed(*entry) && wide_to_wtf8(entry->cFileName, record->name, find_name_size)) {
       const dos_date_time stamp = pack_last_write(entry->ftLastWriteTime);
       record->date = stamp.date;
       record->time = stamp.time;
@@ -80,8 +83,12 @@ int take_first_listed(find_record* record, WIN32_FIND_DATAW* entry) {
 }  // namespace
 
 int find_first(const char* pattern, find_record* record) {
+  // The search goes in the long form, as the open does: in the ordinary
+  // form a last component such as con.txt names the device, and the
+  // search would return a stub of it, not the file.
   static wchar_t wide_pattern[wide_path_size];
-  if (!utf8_to_wide_path(pattern, wide_pattern)) return ERROR_INVALID_NAME;
+  if (!long_form_path(pattern, split_pattern(pattern).prefix_length, wide_pattern))
+    return ERROR_INVALID_NAME;
   WIN32_FIND_DATAW entry;
   const HANDLE search = FindFirstFileW(wide_pattern, &entry);
   if (search == INVALID_HANDLE_VALUE) {

@@ -1,22 +1,24 @@
+// SPDX-License-Identifier: MIT
 // The program's start on Windows: the command line comes as UTF-16 and the
-// listing gets it as UTF-8, so that a pattern holding any character
-// reaches the search intact.
+// listing gets it as WTF-8, so that a pattern holding any character, a
+// lone surrogate among them, reaches the search intact.
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "listing.h"
 #include "platform.h"
-#include "text_windows.h"
+#include "wtf8.h"
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
-  std::vector<const char*> utf8_argv;
+  std::vector<const char*> wtf8_argv;
   for (int i = 0; i < argc; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string& argument = arguments.emplace_back(size > 0 ? size : 1, '\0');
-    wide_to_utf8(argv[i], argument.data(), argument.size());
+    // Three bytes a UTF-16 unit at most, and the terminator.
+    std::string& argument = arguments.emplace_back(std::wcslen(argv[i]) * 3 + 1, '\0');
+    wide_to_wtf8(argv[i], argument.data(), argument.size());
   }
-  for (const std::string& argument : arguments) utf8_argv.push_back(argument.c_str());
-  utf8_argv.push_back(nullptr);
-  process_exit(run_listing(argc, utf8_argv.data()));
+  for (const std::string& argument : arguments) wtf8_argv.push_back(argument.c_str());
+  wtf8_argv.push_back(nullptr);
+  process_exit(run_listing(argc, wtf8_argv.data()));
 }

@@ -3,7 +3,8 @@
 target_sources(zeplorn_core PRIVATE
   ${ZEPLORN_PLATFORM_DIR}/find_windows.cc
   ${ZEPLORN_PLATFORM_DIR}/platform_windows.cc
-  ${ZEPLORN_PLATFORM_DIR}/text_windows.cc)
+  ${ZEPLORN_PLATFORM_DIR}/text_windows.cc
+  ${ZEPLORN_PLATFORM_DIR}/wtf8.cc)
 target_sources(zeplorn PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_windows.cc)
 # The command line comes as UTF-16, through wmain.
 target_link_options(zeplorn PRIVATE -municode)

@@ -8,6 +8,7 @@
 
 #include "platform.h"
 #include "text_windows.h"
+#include "wtf8.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void put_output_byte(char byte) {
 
 int stream_open(const char* path, std::size_t typed_length, stream_handle* stream) {
   static wchar_t wide_path[wide_path_size];
-  if (!open_path_to_wide(path, typed_length, wide_path)) return ERROR_FILENAME_EXCED_RANGE;
+  if (!long_form_path(path, typed_length, wide_path)) return ERROR_FILENAME_EXCED_RANGE;
   // Shared every way, so that a file another program holds open, even
   // for writing or deleting, is still listed.
   const HANDLE file =
@@ -150,7 +151,7 @@ void output_report_failure() {
   wchar_t reason[256];
   if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                      output_error, 0, reason, 256, nullptr) == 0 ||
-      !wide_to_utf8(reason, line + length, sizeof line - length - 3))
+      !wide_to_wtf8(reason, line + length, sizeof line - length - 3))
     std::strcpy(line + length, "error");
   length = std::strlen(line);
   // The system's message ends in its own line end and often a full stop.
