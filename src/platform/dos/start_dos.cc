@@ -18,20 +18,41 @@ extern const unsigned char psp_command_tail[128];
 // 286 gets a line that says why instead of a crash: the rest is -m16 code,
 // which uses the 386's 32-bit registers. They are assembled as plain
 // 16-bit code (.code16): no operand- or address-size prefix, no 0Fh
-// opcode, nothing the 186 added. The CPU is told apart by FLAGS bits 12
-// to 15 as PUSHF stores them: an 8086 or 186 keeps them all set, a 286 in
-// real mode keeps them all clear, and a 386 lets bits 12 to 14 (the I/O
-// privilege level and the nested-task flag) be set.
+// opcode, nothing the 186 added.
 //
-// From a 386 on, the stack goes where the linker script put it; the code
-// the compiler makes for -m16 addresses it through ESP, so the top half
-// must be 0. The zero-initialised data is cleared, as DOS leaves whatever
-// was in memory, and the direction flag cleared, as compiled code expects.
+// First, before anything is written past the loaded image, the memory:
+// DOS gives a .COM program its largest free block, which may be smaller
+// than the image, its zero-initialised data and its stack need (under a
+// program that shells out, say). The word at offset 2 of the program
+// segment prefix is the segment just past the block; less the program's
+// own segment, that is the block's size in 16-byte paragraphs. Short of
+// what the linker script says is needed, the program says so and ends
+// with status 1, its stack for those two calls of DOS moved down into
+// the prefix's command tail, which is ours and no longer needed; DOSBox
+// starts every .COM program with its stack at the top of the 64 KiB
+// segment, whatever the block's size. Otherwise the stack moves to where
+// the linker script put it, inside the block.
+//
+// Then the CPU, told apart by FLAGS bits 12 to 15 as PUSHF stores them:
+// an 8086 or 186 keeps them all set, a 286 in real mode keeps them all
+// clear, and a 386 lets bits 12 to 14 (the I/O privilege level and the
+// nested-task flag) be set.
+//
+// From a 386 on, the code the compiler makes for -m16 addresses the stack
+// through ESP, so its top half must be 0. The zero-initialised data is
+// cleared, as DOS leaves whatever was in memory, and the direction flag
+// cleared, as compiled code expects.
 asm(R"(
     .section .text.start, "ax", @progbits
     .code16
     .globl start
 start:
+    movw %cs, %ax
+    movw 2, %dx             # the segment past the block DOS gave
+    subw %ax, %dx           # the block's paragraphs
+    cmpw $__memory_paragraphs, %dx
+    jb memory_too_small
+    movw $__stack_top, %sp
     pushfw                  # the FLAGS as they were, kept in CX
     popw %cx
     movw %cx, %ax
@@ -63,6 +84,23 @@ cpu_too_old:
 cpu_too_old_message:
     .ascii "ZEPLORN needs a 386 or later."
     .byte 13, 10, '$'       # CR LF, and the end of the text for 09h
+memory_too_small:
+    movw $0x100, %sp        # the stack in the command tail, below the image
+    movw $__memory_kilobytes, %ax
+    movb $10, %bl
+    divb %bl                # AL the tens, AH the units: two digits
+    addw $0x3030, %ax
+    movw %ax, memory_digits
+    movw $memory_message, %dx
+    movb $0x09, %ah
+    int $0x21
+    movw $0x4C01, %ax
+    int $0x21
+memory_message:
+    .ascii "ZEPLORN needs "
+memory_digits:
+    .ascii "NN KB of free memory."
+    .byte 13, 10, '$'
 
     .code16gcc
     .globl cpu_is_386

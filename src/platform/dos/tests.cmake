@@ -1,11 +1,17 @@
 # The MS-DOS build's tests: no test framework runs in DOS, so the engine's
 # checks are a DOS program of their own, CRCTEST.COM; it and ZEPLORN.COM
 # run in DOSBox on a FAT floppy image (tests/dos/run_dos_tests.sh), beside
-# the host's build on the same files. The start-up's CPU check runs on an
+# the host's build on the same files. ZEPLORN.COM also runs in holes of
+# memory of several sizes. The start-up's memory and CPU checks run on an
 # emulated 8086, 286 and 386, and the package is unpacked and checked.
 add_executable(crc32_test_dos tests/dos/crc32_test_dos.cc)
 target_include_directories(crc32_test_dos PRIVATE tests)
 make_dos_program(crc32_test_dos CRCTEST.COM)
+
+# HOLE.COM runs ZEPLORN.COM in a hole of memory of a chosen size.
+add_executable(hole_loader_dos tests/dos/hole_loader_dos.cc)
+target_include_directories(hole_loader_dos PRIVATE ${ZEPLORN_PLATFORM_DIR})
+make_dos_program(hole_loader_dos HOLE.COM)
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/tests/host_zeplorn.cmake)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -15,6 +21,12 @@ add_test(NAME dos_listing
           ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM ${CMAKE_CURRENT_BINARY_DIR}/CRCTEST.COM
           ${ZEPLORN_HOST_PROGRAM} ${CMAKE_CURRENT_BINARY_DIR}/dos-test)
 set_tests_properties(dos_listing PROPERTIES TIMEOUT 300)
+
+add_test(NAME dos_memory_check
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/hole_test.sh
+          ${CMAKE_CURRENT_BINARY_DIR}/HOLE.COM ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM
+          $<TARGET_FILE:zeplorn> ${CMAKE_CURRENT_BINARY_DIR}/hole-test)
+set_tests_properties(dos_memory_check PROPERTIES TIMEOUT 300)
 
 add_test(NAME dos_cpu_check
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/cpu_check_test.py
