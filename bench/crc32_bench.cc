@@ -96,6 +96,7 @@ void zlib_crc32(benchmark::State& state) {
 BENCHMARK_CAPTURE(fold_path, plain, crc32_path::plain);
 BENCHMARK_CAPTURE(fold_path, carry, crc32_path::carry);
 BENCHMARK_CAPTURE(fold_path, neon, crc32_path::neon);
+BENCHMARK_CAPTURE(fold_path, neon_bitsliced, crc32_path::neon_bitsliced);
 BENCHMARK_CAPTURE(fold_path, sse2, crc32_path::sse2);
 BENCHMARK_CAPTURE(fold_path, avx2, crc32_path::avx2);
 BENCHMARK_CAPTURE(fold_path, avx512, crc32_path::avx512);

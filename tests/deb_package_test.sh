@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package with cpack and checks it: the architecture it
-# is for, the program stripped, and the man page beside it.
+# is for, the program stripped, the man page, the copyright file and the
+# changelog beside it, and nothing for lintian to say but information.
 #
 #   deb_package_test.sh CPACK BUILD_FOLDER WORK_FOLDER ARCHITECTURE OBJDUMP
 set -euo pipefail
@@ -23,8 +24,15 @@ check() {  # DESCRIPTION CONDITION...
 check "the package is for $architecture" \
   test "$(dpkg-deb --field "$package" Architecture)" = "$architecture"
 dpkg-deb -x "$package" "$work/root"
-check "it holds the program and its man page" \
-  test -x "$work/root/usr/bin/zeplorn" -a -f "$work/root/usr/share/man/man1/zeplorn.1"
+check "it holds the program, its man page, copyright file and changelog" \
+  test -x "$work/root/usr/bin/zeplorn" -a -f "$work/root/usr/share/man/man1/zeplorn.1.gz" \
+  -a -f "$work/root/usr/share/doc/zeplorn/copyright" -a -f "$work/root/usr/share/doc/zeplorn/changelog.gz"
+check "its copyright file names the MIT licence" \
+  grep -qx 'License: MIT' "$work/root/usr/share/doc/zeplorn/copyright"
 check "the program is stripped" \
   grep -q 'no symbols' <("$objdump" -t "$work/root/usr/bin/zeplorn")
+# Lintian's errors and warnings (E: and W:) fail; its notes on running as
+# root and its informational lines do not.
+lintian_says=$(lintian "$package" 2> /dev/null | grep -E '^[EW]: ' || true)
+check "lintian finds no error or warning${lintian_says:+: $lintian_says}" test -z "$lintian_says"
 [ "$failures" -eq 0 ]

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Checks a program's machine code against the engine's rule: bit by bit,
 # with no CRC32 instruction and no carry-less (polynomial) multiply, and
-# that the vector kernel named is in it.
+# that the vector kernels named are in it.
 #
-#   no_crc_instructions.sh OBJDUMP PROGRAM KERNEL_SYMBOL
+#   no_crc_instructions.sh OBJDUMP PROGRAM KERNEL_SYMBOL...
 set -euo pipefail
 
 objdump=$1
 program=$2
-kernel=$3
+shift 2
 
 code=$("$objdump" -d -C --no-show-raw-insn "$program")
 # AArch64's crc32b/h/w/x and crc32cb/...; pmull and pmull2; x86's crc32,
@@ -19,8 +19,10 @@ if [ -n "$forbidden" ]; then
   head -n 20 <<< "$forbidden"
   exit 1
 fi
-if ! grep -q "<$kernel" <<< "$code"; then
-  echo "FAIL: the program holds no $kernel"
-  exit 1
-fi
-echo "PASS: no CRC or carry-less multiply instruction; $kernel is there"
+for kernel in "$@"; do
+  if ! grep -q "<$kernel" <<< "$code"; then
+    echo "FAIL: the program holds no $kernel"
+    exit 1
+  fi
+done
+echo "PASS: no CRC or carry-less multiply instruction; $* there"

@@ -11,38 +11,29 @@ namespace {
 
 using lane_kernel = std::uint32_t (*)(std::uint32_t, const unsigned char*, std::size_t);
 
-// Folds as many bytes as fill every lane of the kernel equally, in whole
-// words, and leaves the rest, fewer than four per lane, to the next
-// narrower path. Even one word per lane beats the plain loop: joining the
-// lanes takes a few hundred steps, not eight per byte.
-std::uint32_t fold_in_lanes(lane_kernel kernel, std::size_t lanes, crc32_path narrower,
+// What a kernel takes: `lanes` stretches of equal length, that length a
+// multiple of `unit` bytes and at least `shortest`.
+struct lane_shape {
+  std::size_t lanes, unit, shortest;
+};
+
+// The lanes in vectors of 32-bit registers take whole words: even one per
+// lane beats the plain loop, as joining the lanes takes a few hundred
+// steps, not eight per byte. The bitsliced ones take whole windows.
+constexpr std::size_t word = 4;
+
+// Folds as many bytes as fill every lane of the kernel equally, and
+// leaves the rest, less than a unit per lane or too few for the kernel,
+// to the next narrower path.
+std::uint32_t fold_in_lanes(lane_kernel kernel, lane_shape shape, crc32_path narrower,
                             std::uint32_t crc, const unsigned char* data, std::size_t count) {
-  const std::size_t lane_length = count / lanes / 4 * 4;
-  if (lane_length > 0) {
+  const std::size_t lane_length = count / shape.lanes / shape.unit * shape.unit;
+  if (lane_length >= shape.shortest) {
     crc = kernel(crc, data, lane_length);
-    data += lanes * lane_length;
-    count -= lanes * lane_length;
+    data += shape.lanes * lane_length;
+    count -= shape.lanes * lane_length;
   }
   return crc32_fold_with(narrower, crc, data, count);
-}
-
-}  // namespace
-#endif
-
-#if ZEPLORN_CRC32_X86_VECTORS
-namespace {
-
-// Folds as many bytes as fill the bitsliced kernel's 512 lanes equally,
-// at least 16 bytes to a lane and a multiple of 8, and leaves the rest to
-// the 64-lane kernel: fewer than 4,096 bytes, or all of fewer than 8,192.
-std::uint32_t fold_bitsliced(std::uint32_t crc, const unsigned char* data, std::size_t count) {
-  const std::size_t lane_length = count / crc32_bitsliced_lanes / 8 * 8;
-  if (lane_length >= 16) {
-    crc = crc32_bitsliced(crc, data, lane_length);
-    data += crc32_bitsliced_lanes * lane_length;
-    count -= crc32_bitsliced_lanes * lane_length;
-  }
-  return crc32_fold_with(crc32_path::avx512, crc, data, count);
 }
 
 }  // namespace
@@ -58,6 +49,7 @@ bool crc32_path_available(crc32_path path) {
 #endif
 #if ZEPLORN_CRC32_NEON
     case crc32_path::neon:  // Advanced SIMD: every 64-bit ARM CPU has it
+    case crc32_path::neon_bitsliced:
       return true;
 #endif
 #if ZEPLORN_CRC32_X86_VECTORS
@@ -93,18 +85,29 @@ std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned
 #endif
 #if ZEPLORN_CRC32_NEON
     case crc32_path::neon:
-      return fold_in_lanes(crc32_lanes_neon, crc32_neon_lanes, crc32_path::plain, crc, data, count);
+      return fold_in_lanes(crc32_lanes_neon, {crc32_neon_lanes, word, word}, crc32_path::plain, crc,
+                           data, count);
+    // Windows of 16 bytes: what is left of a block, fewer than 2,048
+    // bytes, goes to the 16 lanes of 32-bit registers.
+    case crc32_path::neon_bitsliced:
+      return fold_in_lanes(crc32_bitsliced_neon, {crc32_bitsliced_neon_lanes, 16, 16},
+                           crc32_path::neon, crc, data, count);
 #endif
 #if ZEPLORN_CRC32_X86_VECTORS
     case crc32_path::sse2:
-      return fold_in_lanes(crc32_lanes_sse2, crc32_sse2_lanes, crc32_path::plain, crc, data, count);
+      return fold_in_lanes(crc32_lanes_sse2, {crc32_sse2_lanes, word, word}, crc32_path::plain, crc,
+                           data, count);
     case crc32_path::avx2:
-      return fold_in_lanes(crc32_lanes_avx2, crc32_avx2_lanes, crc32_path::sse2, crc, data, count);
+      return fold_in_lanes(crc32_lanes_avx2, {crc32_avx2_lanes, word, word}, crc32_path::sse2, crc,
+                           data, count);
     case crc32_path::avx512:
-      return fold_in_lanes(crc32_lanes_avx512, crc32_avx512_lanes, crc32_path::avx2, crc, data,
-                           count);
+      return fold_in_lanes(crc32_lanes_avx512, {crc32_avx512_lanes, word, word}, crc32_path::avx2,
+                           crc, data, count);
+    // At least 16 bytes to a lane and a multiple of 8: what is left, fewer
+    // than 4,096 bytes, or all of fewer than 8,192, goes to 64 lanes.
     case crc32_path::bitsliced:
-      return fold_bitsliced(crc, data, count);
+      return fold_in_lanes(crc32_bitsliced, {crc32_bitsliced_lanes, 8, 16}, crc32_path::avx512, crc,
+                           data, count);
 #endif
     default:
       return crc32_fold_bytes(crc, data, count);

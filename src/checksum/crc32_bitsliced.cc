@@ -17,16 +17,9 @@
 // joined as crc32_lanes.cc explains: stretches A and B, B following A,
 // join as R(A) * x^(8|B|) ^ R(B).
 //
-// Bitslicing. The 512 registers are held as 32 vectors of 512 bits, the
-// planes: bit 8G + b of plane j is bit j of the register of lane
-// 8G + lane_at_bit(b). Every step of the plain loop is then done for all
-// lanes at once, with the same whole-vector XORs, and the shift right by
-// one costs nothing: it only renames the planes, plane j + 1 becoming
-// plane j. The names rotate by eight each byte.
-//
-// One byte, eight steps: the tested bits t_0 to t_7 first, then each new
-// plane the XOR of an old plane and a fixed set of them, three at a time,
-// as crc32_bits.h works through.
+// Bitslicing (crc32_bitsliced_fold.h). The 512 registers are held as 32
+// vectors of 512 bits, the planes: bit 8G + b of plane j is bit j of the
+// register of lane 8G + lane_at_bit(b).
 //
 // Bytes to planes: see the transpose below. Byte permutes, GF2P8AFFINEQB
 // with the data as its matrix (an 8 x 8 bit transpose), byte interleaves
@@ -42,90 +35,23 @@
 
 #include <array>
 #include <bit>
-#include <utility>
 
 #include "checksum/crc32_bits.h"
+#include "checksum/crc32_bitsliced_fold.h"
 
 namespace {
-
-// The fold takes t_6 ^= t_0 and t_7 ^= t_1: it holds for this P alone.
-static_assert((crc32_polynomial & 0x7Fu) == 0x20u);
 
 // The lane, among 8 (or 16) neighbours, whose register bit b of a plane's
 // byte (or 16-bit word) holds: the affine transpose reverses each 8. It is
 // its own inverse: lane m's bit is bit lane_at_bit(m).
 constexpr int lane_at_bit(int b) { return b ^ 7; }
 
-// True when P, as the register shows it, has bit q.
-constexpr bool polynomial_bit(int q) {
-  return q >= 0 && q < 32 && ((crc32_polynomial >> q) & 1u) != 0;
-}
-
-// The tested bits t_i that new bit j of the register takes, as a mask of i.
-constexpr unsigned tested_bits_into(int j) {
-  unsigned mask = 0;
-  for (int i = 0; i < 8; ++i)
-    if (polynomial_bit(j + 7 - i)) mask |= 1u << i;
-  return mask;
-}
-
-// The fold is unrolled whole, so that every plane and tested bit has a
-// fixed name the compiler can keep in a register.
-#define ALWAYS_INLINE [[gnu::always_inline]] inline
-
-ALWAYS_INLINE __m512i xor3(__m512i a, __m512i b, __m512i c) {
-  return _mm512_ternarylogic_epi64(a, b, c, 0x96);
-}
-
-// XORs the tested bits in `mask` into `sum`, two at a time.
-template <unsigned mask>
-ALWAYS_INLINE __m512i xor_tested(__m512i sum, const __m512i* tested) {
-  if constexpr (mask == 0) {
-    return sum;
-  } else {
-    constexpr unsigned rest = mask & (mask - 1);
-    if constexpr (rest == 0) {
-      return _mm512_xor_si512(sum, tested[std::countr_zero(mask)]);
-    } else {
-      return xor_tested<(rest & (rest - 1))>(
-          xor3(sum, tested[std::countr_zero(mask)], tested[std::countr_zero(rest)]), tested);
-    }
-  }
-}
-
-// New bit j of the register: into the place of old bit j + 8, or of old
-// bit j - 24, whose value the tested bits already hold.
-template <int base, int j>
-ALWAYS_INLINE void fold_into_plane(__m512i* plane, const __m512i* tested) {
-  constexpr int place = (base + 8 + j) % 32;
-  constexpr unsigned mask = tested_bits_into(j);
-  if constexpr (j <= 23) {
-    plane[place] = xor_tested<mask>(plane[place], tested);
-  } else {
-    // Bits 24 to 31 start from a tested bit: P's bits 31 down to 24 reach
-    // them, so each has one.
-    static_assert(mask != 0);
-    constexpr int first = std::countr_zero(mask);
-    plane[place] = xor_tested<(mask & (mask - 1))>(tested[first], tested);
-  }
-}
-
-// Folds one byte of every lane, its bits in `data`, into the planes, whose
-// bit j is at plane[(base + j) % 32]; afterwards it is at (base + 8 + j).
-template <int base, int... j>
-ALWAYS_INLINE void fold_into_planes(__m512i* plane, const __m512i* tested,
-                                    std::integer_sequence<int, j...>) {
-  (fold_into_plane<base, j>(plane, tested), ...);
-}
-
-template <int base>
-ALWAYS_INLINE void fold_byte(__m512i* plane, const __m512i* data) {
-  __m512i tested[8];
-  for (int i = 0; i < 8; ++i) tested[i] = _mm512_xor_si512(plane[(base + i) % 32], data[i]);
-  tested[6] = _mm512_xor_si512(tested[6], tested[0]);
-  tested[7] = _mm512_xor_si512(tested[7], tested[1]);
-  fold_into_planes<base>(plane, tested, std::make_integer_sequence<int, 32>{});
-}
+// The fold's vectors and XORs: three at a time in one instruction.
+struct avx512_ops {
+  using plane = __m512i;
+  static plane xor2(plane a, plane b) { return _mm512_xor_si512(a, b); }
+  static plane xor3(plane a, plane b, plane c) { return _mm512_ternarylogic_epi64(a, b, c, 0x96); }
+};
 
 // The transpose. A window of every lane becomes 128 data planes: plane
 // 8p + j of half h holds bit j of byte 8h + p of the window of every lane,
@@ -429,13 +355,9 @@ void set_registers(__m512i* plane, std::uint32_t crc) {
 }
 
 // Folds bytes 4q to 4q + 3 of a window, whose bits are in `data`, into the
-// planes: their names go round the 32 once.
-ALWAYS_INLINE void fold_4_bytes(__m512i* plane, const window_planes& data, int q) {
-  const __m512i* bits = data.half[q / 2] + 32 * (q % 2);
-  fold_byte<0>(plane, bits + 0);
-  fold_byte<8>(plane, bits + 8);
-  fold_byte<16>(plane, bits + 16);
-  fold_byte<24>(plane, bits + 24);
+// planes.
+ALWAYS_INLINE void fold_window_part(__m512i* plane, const window_planes& data, int q) {
+  fold_4_bytes<avx512_ops>(plane, data.half[q / 2] + 32 * (q % 2));
 }
 
 // The window that round `k` takes: 16 bytes, and the last 8 alone when 16
@@ -471,7 +393,7 @@ std::uint32_t crc32_bitsliced(std::uint32_t crc, const unsigned char* data,
     if (more) next = window_of_round(k + 1, lane_length);
     for (int part = 0; part < 4; ++part) {
       if (more) transpose_first_stage(data, lane_length, next, part, coming);
-      if (!taken.second_half_only || part >= 2) fold_4_bytes(plane, folded, part);
+      if (!taken.second_half_only || part >= 2) fold_window_part(plane, folded, part);
     }
     if (more) transpose_last_stage(next, coming);
   }

@@ -1,5 +1,6 @@
-// The engine's widest path: 512 CRC registers bitsliced across AVX-512
-// vectors, each over its own stretch of a block, then joined into one.
+// The engine's widest kernels: many CRC registers bitsliced across vectors,
+// each over its own stretch of a block, then joined into one: 512 in
+// AVX-512's vectors on x86-64, 128 in Advanced SIMD's on 64-bit ARM.
 #pragma once
 
 #include <cstddef>
@@ -13,3 +14,13 @@ inline constexpr std::size_t crc32_bitsliced_lanes = 512;
 // of 8, at least 16. Needs AVX-512 F, BW, DQ, VL and VBMI, GFNI and BMI2.
 std::uint32_t crc32_bitsliced(std::uint32_t crc, const unsigned char* data,
                               std::size_t lane_length);
+
+// Registers stepped side by side on 64-bit ARM, one per bit of a 128-bit
+// vector.
+inline constexpr std::size_t crc32_bitsliced_neon_lanes = 128;
+
+// Folds 128 * `lane_length` bytes at `data` into `crc` and returns the new
+// register, exactly as the plain loop would. `lane_length` is a positive
+// multiple of 16. Needs Advanced SIMD, which every 64-bit ARM CPU has.
+std::uint32_t crc32_bitsliced_neon(std::uint32_t crc, const unsigned char* data,
+                                   std::size_t lane_length);

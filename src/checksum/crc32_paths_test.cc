@@ -37,9 +37,12 @@ class Crc32Path : public testing::TestWithParam<crc32_path> {
 };
 
 // The shortest block that `path` takes into its own kernel, not handing
-// it to a narrower path: 512 lanes of 16 bytes for the bitsliced one.
+// it to a narrower path: 512 or 128 lanes of 16 bytes for the bitsliced
+// ones.
 std::size_t first_own_length(crc32_path path) {
-  return path == crc32_path::bitsliced ? 512 * 16 : 0;
+  if (path == crc32_path::bitsliced) return 512 * 16;
+  if (path == crc32_path::neon_bitsliced) return 128 * 16;
+  return 0;
 }
 
 TEST_P(Crc32Path, AgreesWithThePlainLoopAtEveryLengthAndAlignment) {
@@ -150,6 +153,8 @@ std::string path_name(const testing::TestParamInfo<crc32_path>& info) {
       return "carry";
     case crc32_path::neon:
       return "neon";
+    case crc32_path::neon_bitsliced:
+      return "neon_bitsliced";
     case crc32_path::sse2:
       return "sse2";
     case crc32_path::avx2:

@@ -28,8 +28,9 @@ def check(passed, what):
 with zipfile.ZipFile(f"{work}/ZEPLORN.zip") as package:
     files = {name: package.read(name) for name in package.namelist() if not name.endswith("/")}
 
-check(sorted(files) == ["APPINFO/ZEPLORN.LSM", "BIN/ZEPLORN.COM", "DOC/ZEPLORN/ZEPLORN.TXT"],
-      f"the package holds exactly the three files: {sorted(files)}")
+check(sorted(files) == ["APPINFO/ZEPLORN.LSM", "BIN/ZEPLORN.COM", "DOC/ZEPLORN/LICENSE.TXT",
+                        "DOC/ZEPLORN/ZEPLORN.TXT"],
+      f"the package holds exactly the four files: {sorted(files)}")
 eight_three = re.compile(r"^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$")
 check(all(eight_three.match(part) for name in files for part in name.split("/")),
       "every name in it is an upper-case 8.3 name")
@@ -45,13 +46,18 @@ check(fields[1:-1] == ["Title", "Version", "Entered-date", "Description", "Keywo
                        "Maintained-by", "Platforms", "Copying-policy"],
       f"the LSM record has its fields in order: {fields}")
 check("Platforms:      DOS" in lsm_lines, "the LSM record names DOS")
+check("Copying-policy: MIT" in lsm_lines, "the LSM record gives the MIT licence")
 
+for name, what in (("ZEPLORN.TXT", "the manual"), ("LICENSE.TXT", "the licence")):
+    text = files.get(f"DOC/ZEPLORN/{name}", b"")
+    check(text and all(0x20 <= byte < 0x7F or byte in (0x0D, 0x0A) for byte in text),
+          f"{what} is plain ASCII")
+    check(text.endswith(b"\r\n") and text.count(b"\n") == text.count(b"\r\n") and
+          text.count(b"\r") == text.count(b"\r\n"), f"every line of {what} ends in CR LF")
+    check(all(len(line) <= 80 for line in text.split(b"\r\n")), f"no line of {what} passes 80 columns")
 manual = files.get("DOC/ZEPLORN/ZEPLORN.TXT", b"")
-check(manual and all(0x20 <= byte < 0x7F or byte in (0x0D, 0x0A) for byte in manual),
-      "the manual is plain ASCII")
-check(manual.endswith(b"\r\n") and manual.count(b"\n") == manual.count(b"\r\n") and
-      manual.count(b"\r") == manual.count(b"\r\n"), "every line of the manual ends in CR LF")
-check(all(len(line) <= 80 for line in manual.split(b"\r\n")), "no line of the manual passes 80 columns")
+check(files.get("DOC/ZEPLORN/LICENSE.TXT", b"").startswith(b"MIT License\r\n"),
+      "the licence is the MIT licence")
 for needed in (b"ZEPLORN [filename]", b"IF ERRORLEVEL", b"386", b"DOSBOX"):
     check(needed in manual, f"the manual speaks of {needed.decode()}")
 

@@ -40,19 +40,15 @@ add_executable(zeplorn_plain EXCLUDE_FROM_ALL
   ${ZEPLORN_PLATFORM_DIR}/main_dos.cc src/checksum/crc32.cc)
 make_dos_program(zeplorn_plain ZEPPLAIN.COM)
 
-# The package: APPINFO\ZEPLORN.LSM, BIN\ZEPLORN.COM and
-# DOC\ZEPLORN\ZEPLORN.TXT, text with CR LF line ends.
-set(ZEPLORN_RELEASE_DATE 2026-12-13 CACHE STRING "The date the package's LSM record gives")
-set(ZEPLORN_COPYING_POLICY "Copyrighted; no licence granted yet" CACHE STRING
-    "The Copying-policy of the package's LSM record")
+# The package: APPINFO\ZEPLORN.LSM, BIN\ZEPLORN.COM, and the manual and
+# the licence in DOC\ZEPLORN, text with CR LF line ends.
 configure_file(docs/dos/ZEPLORN.LSM.in ZEPLORN.LSM @ONLY NEWLINE_STYLE CRLF)
-file(READ docs/dos/ZEPLORN.TXT dos_manual)
-string(REPLACE "\n" "\r\n" dos_manual "${dos_manual}")
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.TXT "${dos_manual}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/dos/ZEPLORN.TXT)
+write_with_crlf(docs/dos/ZEPLORN.TXT ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.TXT)
+write_with_crlf(LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.TXT)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.LSM DESTINATION APPINFO)
 install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM DESTINATION BIN)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.TXT DESTINATION DOC/ZEPLORN)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.TXT ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.TXT
+        DESTINATION DOC/ZEPLORN)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME ZEPLORN)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

@@ -40,10 +40,17 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn>)
   set_tests_properties(cross_same_as_host PROPERTIES TIMEOUT 300)
 endif()
+# Every vector kernel keeps to shifts and XORs: no CRC32 instruction and no
+# carry-less multiply in the program.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  set(vector_kernels crc32_lanes_neon crc32_bitsliced_neon)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(vector_kernels crc32_lanes_sse2 crc32_lanes_avx2 crc32_lanes_avx512 crc32_bitsliced)
+endif()
+if(vector_kernels)
   add_test(NAME engine_instructions
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/no_crc_instructions.sh
-            ${CMAKE_OBJDUMP} $<TARGET_FILE:zeplorn> crc32_lanes_neon)
+            ${CMAKE_OBJDUMP} $<TARGET_FILE:zeplorn> ${vector_kernels})
 endif()
 
 # The Debian package, for this build's architecture.

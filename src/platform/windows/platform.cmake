@@ -1,5 +1,5 @@
 # The Windows platform: its services and search backend, its start-up, and
-# a zip of the program and the README, to unpack anywhere.
+# a zip of the program, the README and the licence, to unpack anywhere.
 target_sources(zeplorn_core PRIVATE
   ${ZEPLORN_PLATFORM_DIR}/find_windows.cc
   ${ZEPLORN_PLATFORM_DIR}/platform_windows.cc
@@ -10,7 +10,8 @@ target_sources(zeplorn PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_windows.cc)
 target_link_options(zeplorn PRIVATE -municode)
 
 install(TARGETS zeplorn RUNTIME DESTINATION .)
-install(FILES README.md DESTINATION .)
+write_with_crlf(LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
+install(FILES README.md ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_STRIP_FILES ON)
 

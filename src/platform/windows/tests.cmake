@@ -31,3 +31,9 @@ add_test(NAME windows_same_as_host
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn>)
 set_tests_properties(windows_same_as_host PROPERTIES
   FIXTURES_REQUIRED wine TIMEOUT 300 LABELS windows)
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME windows_package
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/package_test.py
+          ${CMAKE_CPACK_COMMAND} ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/package-test)
+set_tests_properties(windows_package PROPERTIES TIMEOUT 120 LABELS windows)

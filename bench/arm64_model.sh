@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Costs the ARM64 engine's kernels, and zlib's crc32 as Debian builds it
+# for arm64, on LLVM's models of three cores (llvm-mca), in cycles per
+# byte of their steady-state loops: an emulator's wall time is no CPU's.
+#
+#   bench/arm64_model.sh
+#
+# Builds the arm64 preset's library (its objects are what ships), fetches
+# Debian's arm64 zlib1g-dev (dpkg --add-architecture arm64 and apt-get
+# download, as root) and unpacks it in a scratch folder: installed, it
+# would bring the arm64 C library into the system's folders, where
+# qemu-user, asked for the cross one, would load it instead. It takes each
+# kernel's main loop from the disassembly as one iteration runs it, and
+# runs llvm-mca on it, 200 iterations.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+cmake --preset arm64 > /dev/null
+cmake --build --preset arm64 --target zeplorn_core > /dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  dpkg --add-architecture arm64
+  apt-get update -q
+fi
+(cd "$work" && apt-get download -q zlib1g-dev:arm64 2> /dev/null && dpkg-deb -x zlib1g-dev_*_arm64.deb zlib)
+(cd "$work" && ar x zlib/usr/lib/aarch64-linux-gnu/libz.a crc32.o)
+
+objects=build/arm64/CMakeFiles
+# Each kernel: its name, object, function, bytes one iteration of its main
+# loop folds, the trip count of each loop inside that one, in order, and
+# an instruction the loop holds, where the function has other loops
+# (bench/arm64_loop.py takes the loop from the disassembly).
+#   bitsliced  128 lanes of a 16-byte window
+#   lanes      16 lanes (4 vectors of 4) of one 4-byte word; its 32 steps
+#              a word run as 5 rounds of 6 steps, and 2 more
+#   zlib       5 braids of 8-byte words (N = 5, W = 8 in zlib's crc32.c),
+#              the fifth loaded from 32 bytes on
+kernels=(
+  "bitsliced|$objects/zeplorn_core.dir/src/checksum/crc32_bitsliced_neon.cc.o|crc32_bitsliced_neon|2048||"
+  "lanes|$objects/crc32_lanes_neon.dir/src/checksum/crc32_lanes.cc.o|crc32_lanes_neon|64|5|"
+  "zlib|$work/crc32.o|crc32_z|40||ldr\tx[0-9]+, \[x[0-9]+, #32\]"
+)
+cores=(cortex-a72 apple-a13 cortex-a53)
+
+loop_of() {  # OBJECT FUNCTION TRIPS PATTERN
+  aarch64-linux-gnu-objdump -d -C --no-show-raw-insn "$1" | python3 bench/arm64_loop.py "$2" "$3" "$4"
+}
+
+printf '%-10s' "cycles/B"
+for core in "${cores[@]}"; do printf '%14s' "$core"; done
+echo
+declare -A per_byte
+for entry in "${kernels[@]}"; do
+  IFS='|' read -r name object function bytes trips pattern <<< "$entry"
+  loop_of "$object" "$function" "$trips" "$pattern" > "$work/$name.s"
+  printf '%-10s' "$name"
+  for core in "${cores[@]}"; do
+    cycles=$(llvm-mca -mtriple=aarch64 -mcpu="$core" -iterations=200 "$work/$name.s" 2> /dev/null |
+      awk '/^Total Cycles:/ { print $3 }')
+    per_byte[$name,$core]=$(python3 -c "print(f'{$cycles / 200 / $bytes:.2f}')")
+    printf '%14s' "${per_byte[$name,$core]}"
+  done
+  echo
+done
+for name in bitsliced lanes; do
+  printf '%-10s' "$name/zlib"
+  for core in "${cores[@]}"; do
+    printf '%14s' "$(python3 -c "print(f'{${per_byte[$name,$core]} / ${per_byte[zlib,$core]}:.2f}')")"
+  done
+  echo
+done
