@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "checksum/crc32.h"
+#include "hints.h"
 #include "line_format.h"
 #include "platform.h"
 #include "printable.h"
@@ -20,21 +21,6 @@ static_assert(read_size <= 0xFFFF);
 unsigned char read_buffer[read_size];
 
 bool print(const char* text) { return output_write(text, std::strlen(text)); }
-
-// Prints `count` bytes of what the user typed as names print: a
-// directory's name could otherwise forge a line or drive the terminal.
-// It goes in chunks that end between characters.
-bool print_printable(const char* text, std::size_t count) {
-  char chunk[256];
-  bool ok = true;
-  while (count > 0) {
-    const printed_text part = print_form(chunk, sizeof chunk, text, count);
-    ok = output_write(chunk, part.written) && ok;
-    text += part.read;
-    count -= part.read;
-  }
-  return ok;
-}
 
 // Builds the open path from the pattern's prefixes and the matched name.
 // Returns false when it does not fit.
@@ -95,25 +81,32 @@ int run_listing(int argc, const char* const* argv) {
   if (argc != 2) {
     print("Usage: ZEPLORN [filename]\n");
     if (!output_flush()) output_report_failure();
+    hint_arguments(argc, argv);
     return 2;
   }
   const char* pattern = argv[1];
   const pattern_split split = split_pattern(pattern);
   if (split.prefix_length > split.drive_length) {
+    // The directory as names print: its name could otherwise forge a line
+    // or drive the terminal.
     print("Listing for ");
-    print_printable(pattern, split.prefix_length);
+    write_printable(output_write, pattern, split.prefix_length);
     print("\n");
   }
   print("Name          Length      Date      Time      CRC-32\n");
   bool output_ok = print("------------  ----------  --------  --------  ----------\n");
 
   find_record record;
-  while (output_ok && next_match(pattern, &record))
+  bool matched = false;
+  while (output_ok && next_match(pattern, &record)) {
+    matched = true;
     output_ok = list_file(pattern, split.prefix_length, record);
+  }
 
   if (!output_flush()) {
     output_report_failure();
     return 1;
   }
+  if (!matched) hint_empty_listing(pattern, split);
   return 0;
 }

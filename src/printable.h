@@ -20,3 +20,18 @@ struct printed_text {
 // room for `room` bytes; it never writes more bytes than it reads, and
 // stops before a character that would not fit, so that none is cut.
 printed_text print_form(char* out, std::size_t room, const char* text, std::size_t count);
+
+// Passes `count` bytes of `text` in their printable form to `write`, in
+// chunks that end between characters. Returns false once `write` has.
+inline bool write_printable(bool (*write)(const char*, std::size_t), const char* text,
+                            std::size_t count) {
+  char chunk[256];
+  bool ok = true;
+  while (count > 0) {
+    const printed_text part = print_form(chunk, sizeof chunk, text, count);
+    ok = write(chunk, part.written) && ok;
+    text += part.read;
+    count -= part.read;
+  }
+  return ok;
+}

@@ -25,7 +25,6 @@ TEST(Usage, AnyArgumentCountButOnePrintsOnlyTheUsageLine) {
   for (const auto& arguments : wrong_counts) {
     const program_result result = zeplorn(arguments, folder.path());
     EXPECT_EQ(result.out, "Usage: ZEPLORN [filename]\n");
-    EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 2);
   }
 }
@@ -101,19 +100,31 @@ TEST(Listing, PatternsThatMatchNothing) {
   ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
   write_file(folder / "sub/x.txt", "x");
   write_file(folder / "a.txt", "a");
+  // Standard output as ever; a hint on standard error where the reason is
+  // not plain (hints_test.cc holds them all).
   struct {
     std::string pattern;
-    std::string out;
+    std::string out, err;
   } const cases[] = {
-      {"*.none", heading},
-      {"", heading},
-      {"sub/", "Listing for sub/\n" + heading},
-      {"missing/*.*", "Listing for missing/\n" + heading},
-      {"C:*.*", heading},
-      {"C:\\SRC\\*.C", "Listing for C:\\SRC\\\n" + heading},
-      {"-x*", heading},  // not an option: there are none
+      {"*.none", heading, ""},
+      {"", heading, ""},
+      {"sub/", "Listing for sub/\n" + heading,
+       "zeplorn: sub/ is a folder; to list its files: zeplorn 'sub/*'\n"},
+      {"missing/*.*", "Listing for missing/\n" + heading,
+       "zeplorn: can't search missing/: No such file or directory\n"},
+      {"C:*.*", heading, "zeplorn: can't search C:: No such file or directory\n"},
+      {"C:\\SRC\\*.C", "Listing for C:\\SRC\\\n" + heading,
+       "zeplorn: can't search C:\\SRC\\: No such file or directory\n"},
+      {"-x*", heading,  // not an option: there are none
+       "zeplorn: -x* matched no file; zeplorn takes one file pattern and no options: see man "
+       "zeplorn\n"},
   };
-  for (const auto& c : cases) expect_listing(zeplorn({c.pattern}, folder.path()), c.out);
+  for (const auto& c : cases) {
+    const program_result result = zeplorn({c.pattern}, folder.path());
+    EXPECT_EQ(result.out, c.out) << c.pattern;
+    EXPECT_EQ(result.err, c.err) << c.pattern;
+    EXPECT_EQ(result.status, 0) << c.pattern;
+  }
 }
 
 TEST(Listing, OnlyFilesAndLinksToFilesAreListedAndHiddenOnesToo) {

@@ -9,7 +9,11 @@
 //   shrink:NAME:N        after their first read they are cut to N bytes
 //   grow:NAME:N          after their first read N bytes are added to them
 //   write::N             standard output takes N bytes, then fails (EIO)
+//   unreadable:NAME      directories whose path holds NAME cannot be read
+//                        (opendir fails with EACCES), as one of mode 711
+//                        for a user who is not its owner
 // The program itself reads no environment variable; only this shim does.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -159,6 +163,16 @@ ssize_t write(int descriptor, const void* bytes, size_t count) {
     bytes_written += static_cast<long long>(count);
   }
   return real(descriptor, bytes, count);
+}
+
+DIR* opendir(const char* path) {
+  static auto* real = next_definition<DIR*(const char*)>("opendir");
+  const fault& f = the_fault();
+  if (f.kind == "unreadable" && std::strstr(path, f.name.c_str()) != nullptr) {
+    errno = EACCES;
+    return nullptr;
+  }
+  return real(path);
 }
 
 }  // extern "C"

@@ -18,6 +18,9 @@ time_limit=${ZEPLORN_DOSBOX_TIME_LIMIT:-60}
 
 # The need, as the linker script computed it for the start-up.
 need=$((16#$(nm "$program_elf" | awk '$3 == "__memory_paragraphs" { print $1 }')))
+# In bytes, with a comma between thousands, as the manual writes it.
+need_bytes=$(echo $((16#$(nm "$program_elf" | awk '$3 == "__stack_top" { print $1 }'))) |
+  sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta')
 kilobytes=$((16#$(nm "$program_elf" | awk '$3 == "__memory_kilobytes" { print $1 }')))
 
 rm -rf "$work"
@@ -45,9 +48,11 @@ cases=(
 )
 
 failures=0
-# The manual gives the figure the program prints.
-if ! grep -q "\"ZEPLORN needs $kilobytes KB of free" "$here/../../docs/dos/ZEPLORN.TXT"; then
-  echo "FAIL MANUAL: docs/dos/ZEPLORN.TXT does not give the need, $kilobytes KB"
+# The manual gives the figure the program prints, and the need in bytes.
+manual=$here/../../docs/dos/ZEPLORN.TXT
+if ! grep -q "\"ZEPLORN needs $kilobytes KB of free" "$manual" ||
+   ! grep -q "($need_bytes bytes" "$manual"; then
+  echo "FAIL MANUAL: docs/dos/ZEPLORN.TXT does not give the need, $kilobytes KB ($need_bytes bytes)"
   failures=$((failures + 1))
 fi
 for entry in "${cases[@]}"; do

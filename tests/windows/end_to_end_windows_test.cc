@@ -282,6 +282,41 @@ TEST(Listing, NamesOutsideAsciiAreFoundOpenedAndPrintedInUtf8) {
             std::multiset<std::string>{abc_line(cases[1].shown, cases[1].columns)});
 }
 
+TEST(Hints, SayWhyNothingWasListedOnStandardError) {
+  temp_folder folder;
+  write_file(folder / "a.txt", "abc");
+  write_file(folder / "f", "abc");
+  fs::create_directory(folder / "sub");
+  const std::string usage = "Usage: ZEPLORN [filename]\r\n";
+  const std::string options =
+      " matched no file; zeplorn takes one file pattern and no options: see the README\r\n";
+  struct {
+    const char* arguments;
+    std::string out;
+    DWORD status;
+    std::string err;  // the system's reason, where it has one, left out
+  } const cases[] = {
+      {"a.txt b.txt", usage, 2, "zeplorn: 2 arguments, but one pattern is taken\r\n"},
+      {"sub", heading, 0, "zeplorn: sub is a folder; to list its files: zeplorn sub\\*\r\n"},
+      {"subb\\*", "Listing for subb\\\r\n" + heading, 0, "zeplorn: can't search subb\\: "},
+      {"f\\*", "Listing for f\\\r\n" + heading, 0, "zeplorn: can't search f\\: "},
+      {"--help", heading, 0, "zeplorn: --help" + options},
+      {"/?", "Listing for /\r\n" + heading, 0, "zeplorn: /?" + options},
+      {"", usage, 2, ""},
+      {"*.none", heading, 0, ""},
+      {"a.txt", heading + abc_line("a.txt"), 0, ""},
+  };
+  for (const auto& c : cases) {
+    const program_result result = run_zeplorn(c.arguments, folder.path());
+    EXPECT_EQ(result.out, c.out) << c.arguments;
+    EXPECT_EQ(result.status, c.status) << c.arguments;
+    EXPECT_TRUE(result.err.starts_with(c.err)) << c.arguments << ": " << result.err;
+    // One line, or none.
+    EXPECT_EQ(result.err.find('\n'), result.err.empty() ? std::string::npos : result.err.size() - 1)
+        << c.arguments << ": " << result.err;
+  }
+}
+
 TEST(Listing, AFileAnotherProgramHoldsOpenForWritingIsStillListed) {
   temp_folder folder;
   write_file(folder / "busy.txt", "abc");

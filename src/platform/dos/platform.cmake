@@ -6,8 +6,9 @@ target_sources(zeplorn_core PRIVATE
   ${ZEPLORN_PLATFORM_DIR}/find_dos.cc
   ${ZEPLORN_PLATFORM_DIR}/platform_dos.cc
   ${ZEPLORN_PLATFORM_DIR}/runtime_dos.cc)
-# Names are the OEM code page's bytes: no Unicode table goes in.
+# Names are the OEM code page's bytes: no Unicode table goes in. No hints.
 set(ZEPLORN_PRINTABLE_SOURCE ${ZEPLORN_PLATFORM_DIR}/printable_dos.cc)
+set(ZEPLORN_HINTS_SOURCE ${ZEPLORN_PLATFORM_DIR}/hints_dos.cc)
 # The byte loops of memcpy and memset must not be turned into calls to
 # themselves.
 set_source_files_properties(${ZEPLORN_PLATFORM_DIR}/runtime_dos.cc PROPERTIES

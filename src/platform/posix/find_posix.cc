@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hints.h"
 #include "platform.h"
 #include "search/dos_time.h"
 #include "search/name_match.h"
@@ -21,8 +22,12 @@
 namespace {
 
 // The one search in progress: its directory, kept open so that each match
-// is looked at where it was found, and its matching names.
+// is looked at where it was found, and its matching names. A directory
+// that can be searched but not read is not open: its one name is looked at
+// by the path `unread_directory` and the name.
+bool searching = false;
 DIR* search_directory = nullptr;
+std::string unread_directory;
 std::vector<char> match_names;            // NUL-terminated names, back to back
 std::vector<std::uint32_t> match_starts;  // where each name begins, in order
 
@@ -32,26 +37,28 @@ constexpr int no_more_files = ENOENT;
 void end_search() {
   if (search_directory) closedir(search_directory);
   search_directory = nullptr;
+  searching = false;
+  unread_directory.clear();
   std::vector<char>().swap(match_names);
   std::vector<std::uint32_t>().swap(match_starts);
 }
 
-// Opens the directory that `pattern` names before its last separator (the
-// current one when it names none) and returns the last component through
-// `name_pattern`. Both `\` and `/` separate; the directory is opened with
-// `/` alone. Returns null when it cannot be opened.
-DIR* open_pattern_directory(const char* pattern, const char** name_pattern) {
-  const char* last_separator = nullptr;
-  for (const char* p = pattern; *p != '\0'; ++p)
-    if (*p == '\\' || *p == '/') last_separator = p;
-  if (!last_separator) {
-    *name_pattern = pattern;
-    return opendir(".");
-  }
-  *name_pattern = last_separator + 1;
-  std::string directory(pattern, last_separator + 1);
+// The first `length` bytes of a pattern, a directory as typed, as the
+// system takes it: `\` made `/`, and the current directory when empty.
+std::string directory_path(const char* pattern, std::size_t length) {
+  if (length == 0) return ".";
+  std::string directory(pattern, length);
   std::replace(directory.begin(), directory.end(), '\\', '/');
-  return opendir(directory.c_str());
+  return directory;
+}
+
+// Where the last component of `pattern` begins: past its last separator,
+// `\` or `/`.
+std::size_t last_component(const char* pattern) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; pattern[i] != '\0'; ++i)
+    if (pattern[i] == '\\' || pattern[i] == '/') start = i + 1;
+  return start;
 }
 
 // Whether a directory entry can be a file to list. Types that need a look
@@ -95,10 +102,14 @@ dos_date_time pack_modification_time(time_t modified) {
 // that its failure to open is reported rather than hidden.
 bool describe_match(const char* name, find_record* record) {
   struct stat status;
-  const int directory = dirfd(search_directory);
-  if (fstatat(directory, name, &status, 0) == 0) {
+  const int directory = search_directory ? dirfd(search_directory) : AT_FDCWD;
+  const std::string path = search_directory ? name : unread_directory + name;
+  if (fstatat(directory, path.c_str(), &status, 0) == 0) {
     if (!S_ISREG(status.st_mode)) return false;
-  } else if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+  } else if (fstatat(directory, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    // A name taken as typed, not read from the directory, is no match
+    // when nothing is there.
+    if (!search_directory) return false;
     status.st_mtime = 0;
   }
   // Whole seconds, the one spelling every POSIX system has: the packed
@@ -110,25 +121,61 @@ bool describe_match(const char* name, find_record* record) {
   return true;
 }
 
+// Takes `name`, the whole of a pattern's last component, as the one match.
+void take_exact_name(const char* name) {
+  match_starts.push_back(0);
+  match_names.assign(name, name + std::strlen(name) + 1);
+}
+
 }  // namespace
 
 int find_first(const char* pattern, find_record* record) {
   end_search();
   // A drive names nothing on POSIX.
   if (pattern[0] != '\0' && pattern[1] == ':') return no_more_files;
-  const char* name_pattern = nullptr;
-  search_directory = open_pattern_directory(pattern, &name_pattern);
-  if (!search_directory) return errno ? errno : no_more_files;
-  if (*name_pattern != '\0') collect_matches(name_pattern);
+  const std::size_t name_start = last_component(pattern);
+  const char* name_pattern = pattern + name_start;
+  const std::string directory = directory_path(pattern, name_start);
+  search_directory = opendir(directory.c_str());
+  if (search_directory) {
+    if (*name_pattern != '\0') collect_matches(name_pattern);
+  } else if (errno == EACCES && *name_pattern != '\0' && !std::strpbrk(name_pattern, "*?")) {
+    // A directory that can be searched but not read (mode 711, as many a
+    // home folder) still gives a name without wildcards, as it is: the
+    // names it holds, which matching without regard to case needs, are
+    // out of reach.
+    unread_directory = directory + "/";
+    take_exact_name(name_pattern);
+  } else {
+    return errno ? errno : no_more_files;
+  }
+  searching = true;
   record->position = 0;
   return find_next(record);
 }
 
 int find_next(find_record* record) {
-  while (search_directory && record->position < match_starts.size()) {
+  while (searching && record->position < match_starts.size()) {
     const char* name = match_names.data() + match_starts[record->position++];
     if (describe_match(name, record)) return 0;
   }
   end_search();
   return no_more_files;
+}
+
+bool folder_searchable(const char* folder, std::size_t length, char* reason, std::size_t size) {
+  DIR* directory = opendir(directory_path(folder, length).c_str());
+  if (directory) {
+    closedir(directory);
+    return true;
+  }
+  std::strncpy(reason, std::strerror(errno), size - 1);
+  reason[size - 1] = '\0';
+  return false;
+}
+
+bool is_folder(const char* path) {
+  struct stat status;
+  return stat(directory_path(path, std::strlen(path)).c_str(), &status) == 0 &&
+         S_ISDIR(status.st_mode);
 }

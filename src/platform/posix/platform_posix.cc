@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hints.h"
 #include "platform.h"
 
 namespace {
@@ -147,13 +148,16 @@ bool output_flush() {
   return output_error == 0;
 }
 
+bool error_write(const char* bytes, std::size_t count) {
+  return write_all(STDERR_FILENO, bytes, count);
+}
+
 void output_report_failure() {
   static const char prefix[] = "zeplorn: can't write the listing: ";
   const char* reason = std::strerror(output_error);
   // Nothing more can be done should standard error fail as well.
-  (void)(write_all(STDERR_FILENO, prefix, sizeof prefix - 1) &&
-         write_all(STDERR_FILENO, reason, std::strlen(reason)) &&
-         write_all(STDERR_FILENO, "\n", 1));
+  (void)(error_write(prefix, sizeof prefix - 1) && error_write(reason, std::strlen(reason)) &&
+         error_write("\n", 1));
 }
 
 void process_exit(int status) { std::exit(status); }

@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <cstring>
+
+#include "hints.h"
 #include "listing.h"
 #include "search/dos_time.h"
 #include "text_windows.h"
@@ -103,4 +106,35 @@ int find_next(find_record* record) {
   WIN32_FIND_DATAW entry;
   if (!FindNextFileW(static_cast<HANDLE>(record->handle), &entry)) return end_search(record);
   return take_first_listed(record, &entry);
+}
+
+bool folder_searchable(const char* folder, std::size_t length, char* reason, std::size_t size) {
+  // The folder as the search would take it, with every entry asked for.
+  static char pattern[open_path_size];
+  static wchar_t wide_pattern[wide_path_size];
+  DWORD error = ERROR_FILENAME_EXCED_RANGE;
+  if (length + 2 <= sizeof pattern) {
+    std::memcpy(pattern, folder, length);
+    std::memcpy(pattern + length, "*", 2);
+    if (long_form_path(pattern, length, wide_pattern)) {
+      WIN32_FIND_DATAW entry;
+      const HANDLE search = FindFirstFileW(wide_pattern, &entry);
+      if (search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+        return true;
+      }
+      error = GetLastError();
+      // A folder with no entry at all, as a drive's root can be.
+      if (error == ERROR_FILE_NOT_FOUND) return true;
+    }
+  }
+  system_words(error, reason, size);
+  return false;
+}
+
+bool is_folder(const char* path) {
+  static wchar_t wide_path[wide_path_size];
+  if (!long_form_path(path, std::strlen(path), wide_path)) return false;
+  const DWORD attributes = GetFileAttributesW(wide_path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "hints.h"
 #include "platform.h"
 #include "text_windows.h"
 #include "wtf8.h"
@@ -145,28 +146,46 @@ bool output_flush() {
   return output_error == 0;
 }
 
-void output_report_failure() {
-  char line[1024] = "zeplorn: can't write the listing: ";
-  std::size_t length = std::strlen(line);
-  wchar_t reason[256];
-  if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                     output_error, 0, reason, 256, nullptr) == 0 ||
-      !wide_to_wtf8(reason, line + length, sizeof line - length - 3))
-    std::strcpy(line + length, "error");
-  length = std::strlen(line);
-  // The system's message ends in its own line end and often a full stop.
-  while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n' ||
-                        line[length - 1] == ' ' || line[length - 1] == '.'))
-    --length;
-  std::memcpy(line + length, "\r\n", 2);
-  length += 2;
+bool error_write(const char* bytes, std::size_t count) {
   const HANDLE error_handle = GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode;
+  const bool console = GetConsoleMode(error_handle, &mode) != 0;
+  // Each piece ends at a newline, which goes as CR LF.
+  for (std::size_t start = 0; start < count;) {
+    const char* newline = static_cast<const char*>(std::memchr(bytes + start, '\n', count - start));
+    const std::size_t end = newline ? static_cast<std::size_t>(newline - bytes) : count;
+    const DWORD error = console ? write_console(error_handle, bytes + start, end - start)
+                                : write_bytes(error_handle, bytes + start, end - start);
+    if (error != 0) return false;
+    if (newline && (console ? write_console(error_handle, "\r\n", 2)
+                            : write_bytes(error_handle, "\r\n", 2)) != 0)
+      return false;
+    start = newline ? end + 1 : end;
+  }
+  return true;
+}
+
+void system_words(DWORD code, char* text, std::size_t size) {
+  wchar_t words[256];
+  if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                     words, 256, nullptr) == 0 ||
+      !wide_to_wtf8(words, text, size))
+    std::strcpy(text, "error");
+  // The system's words end in a line end and often a full stop.
+  std::size_t length = std::strlen(text);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                        text[length - 1] == ' ' || text[length - 1] == '.'))
+    --length;
+  text[length] = '\0';
+}
+
+void output_report_failure() {
+  static const char prefix[] = "zeplorn: can't write the listing: ";
+  char reason[1024];
+  system_words(output_error, reason, sizeof reason);
   // Nothing more can be done should standard error fail as well.
-  if (GetConsoleMode(error_handle, &mode))
-    write_console(error_handle, line, length);
-  else
-    write_bytes(error_handle, line, length);
+  (void)(error_write(prefix, sizeof prefix - 1) && error_write(reason, std::strlen(reason)) &&
+         error_write("\n", 1));
 }
 
 void process_exit(int status) { ExitProcess(static_cast<UINT>(status)); }

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// One line on standard error where a user would otherwise be left
+// guessing why nothing was listed: several arguments where the shell
+// expanded a pattern, a folder named without a wildcard, a folder that
+// cannot be searched, an option the program does not have. Standard
+// output and the exit status stay as they are. The MS-DOS build gives no
+// hints (its hints_dos.cc does nothing).
+#pragma once
+
+#include <cstddef>
+
+#include "listing.h"
+
+// Explains a wrong count of arguments, `argc` counting the program's name:
+// several arguments get a line, none gets only the usage line.
+void hint_arguments(int argc, const char* const* argv);
+
+// Explains why `pattern`, split as `split`, matched nothing, where the
+// listing alone would leave that a puzzle.
+void hint_empty_listing(const char* pattern, pattern_split split);
+
+// What the hints need of the system, supplied by its platform folder
+// beside `shell_rules` (shell.h).
+
+// True when the folder that the first `length` bytes of `folder` name (the
+// current one when `length` is 0) can be searched; otherwise false, with
+// the system's reason in `reason`, which has room for `size` bytes.
+bool folder_searchable(const char* folder, std::size_t length, char* reason, std::size_t size);
+
+// True when `path` names a folder.
+bool is_folder(const char* path);
+
+// Adds `count` bytes to standard error, each newline as the system ends a
+// line. Returns false when they could not be written.
+bool error_write(const char* bytes, std::size_t count);

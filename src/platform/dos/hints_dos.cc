@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: MIT
+// MS-DOS gives no hints: its listing is as it always was, on standard
+// output alone.
+#include "hints.h"
+
+void hint_arguments(int, const char* const*) {}
+
+void hint_empty_listing(const char*, pattern_split) {}

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: MIT
+// What the hints (hints.cc) say of this system's shell.
+#pragma once
+
+#include "shell_rules.h"
+
+// Windows passes wildcards to the program as typed; `\` separates
+// folders; options are written /?; the README is the manual.
+inline constexpr shell_rules shell = {false, '\\', true, "the README"};

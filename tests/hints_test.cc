@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+// The built program's hints: one line on standard error where nothing was
+// listed and the reason is not plain, with standard output and the exit
+// status as they always were.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "listing_fixture.h"
+
+namespace {
+
+const std::string usage = "Usage: ZEPLORN [filename]\n";
+
+struct hint_case {
+  std::vector<std::string> arguments;
+  std::string fault;  // for fault_shim.cc, when not empty
+  std::string out;
+  int status;
+  std::string err;
+};
+
+// A folder holding a.txt, b.txt, sub/x.txt and a plain file f.
+class Hints : public testing::Test {
+ protected:
+  void SetUp() override {
+    write_file(folder / "a.txt", "abc");
+    write_file(folder / "b.txt", "abc");
+    write_file(folder / "f", "abc");
+    ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
+    write_file(folder / "sub/x.txt", "abc");
+    ASSERT_EQ(mkdir((folder / "s\x1b[2Jd").c_str(), 0755), 0);
+  }
+
+  void check(const hint_case& c) {
+    run_options options;
+    if (!c.fault.empty())
+      options.environment = {"LD_PRELOAD=" ZEPLORN_FAULT_SHIM, "ZEPLORN_FAULT=" + c.fault,
+                             "ASAN_OPTIONS=verify_asan_link_order=0"};
+    const program_result result = zeplorn(c.arguments, folder.path(), options);
+    const std::string what = c.arguments.empty() ? "(none)" : c.arguments[0];
+    EXPECT_EQ(result.out, c.out) << what;
+    EXPECT_EQ(result.status, c.status) << what;
+    EXPECT_EQ(result.err, c.err) << what;
+  }
+
+  temp_folder folder;
+};
+
+TEST_F(Hints, SayWhyNothingWasListed) {
+  const std::string quote_it =
+      " arguments, but one pattern is taken; quote it so that the shell passes it whole, "
+      "for example: zeplorn ";
+  const hint_case cases[] = {
+      // The shell expanded the pattern: one extension, several, a control
+      // character in the extension.
+      {{"a.txt", "b.txt"}, "", usage, 2, "zeplorn: 2" + quote_it + "'*.txt'\n"},
+      {{"a.txt", "b.c", "f"}, "", usage, 2, "zeplorn: 3" + quote_it + "'*.*'\n"},
+      {{"a.t\x1bx", "b.t\x1bx"}, "", usage, 2, "zeplorn: 2" + quote_it + "'*.*'\n"},
+      // A folder named alone, as DIR would take it.
+      {{"sub"}, "", heading, 0, "zeplorn: sub is a folder; to list its files: zeplorn 'sub/*'\n"},
+      {{"s\x1b[2Jd"},
+       "",
+       heading,
+       0,
+       "zeplorn: s?[2Jd is a folder; to list its files: zeplorn 's?[2Jd/*'\n"},
+      // A folder that cannot be searched, and why.
+      {{"subb/*"},
+       "",
+       "Listing for subb/\n" + heading,
+       0,
+       "zeplorn: can't search subb/: No such file or directory\n"},
+      {{"f/*"}, "", "Listing for f/\n" + heading, 0, "zeplorn: can't search f/: Not a directory\n"},
+      {{"~/*"},
+       "",
+       "Listing for ~/\n" + heading,
+       0,
+       "zeplorn: can't search ~/: No such file or directory; the shell expands ~ only outside "
+       "quotes\n"},
+      {{"sub/*"},
+       "unreadable:sub",
+       "Listing for sub/\n" + heading,
+       0,
+       "zeplorn: can't search sub/: Permission denied\n"},
+      // Options, which there are none of.
+      {{"--help"},
+       "",
+       heading,
+       0,
+       "zeplorn: --help matched no file; zeplorn takes one file pattern and no options: see man "
+       "zeplorn\n"},
+      {{"-"},
+       "",
+       heading,
+       0,
+       "zeplorn: - matched no file; zeplorn takes one file pattern and no options: see man "
+       "zeplorn\n"},
+      // No hint: no argument, a wildcard that matches nothing, a listing.
+      {{}, "", usage, 2, ""},
+      {{"*.none"}, "", heading, 0, ""},
+      {{"f"}, "", heading + "f             " + abc_row, 0, ""},
+      {{"sub/*"}, "", "Listing for sub/\n" + heading + "x.txt         " + abc_row, 0, ""},
+  };
+  for (const hint_case& c : cases) check(c);
+}
+
+TEST_F(Hints, AnExactNameInAFolderThatCannotBeReadIsStillFound) {
+  const hint_case cases[] = {
+      {{"sub/x.txt"},
+       "unreadable:sub",
+       "Listing for sub/\n" + heading + "x.txt         " + abc_row,
+       0,
+       ""},
+      // Without the folder's names, case cannot be ignored: the hint says
+      // why the folder's names were out of reach.
+      {{"sub/X.TXT"},
+       "unreadable:sub",
+       "Listing for sub/\n" + heading,
+       0,
+       "zeplorn: can't search sub/: Permission denied\n"},
+      {{"sub/none"},
+       "unreadable:sub",
+       "Listing for sub/\n" + heading,
+       0,
+       "zeplorn: can't search sub/: Permission denied\n"},
+  };
+  for (const hint_case& c : cases) check(c);
+}
+
+}  // namespace
