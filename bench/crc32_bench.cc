@@ -1,4 +1,4 @@
-// Throughput of the CRC-32 engine's paths on the listing's 20,480-byte
+// Throughput of the CRC-32 engine's kernels on the listing's 20,480-byte
 // blocks, with zlib's table-driven crc32 as the yardstick.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "checksum/crc32.h"
-#include "checksum/crc32_paths.h"
+#include "checksum/crc32_kernels.h"
 
 namespace {
 
@@ -22,15 +22,15 @@ std::vector<unsigned char> block() {
   return bytes;
 }
 
-void fold_path(benchmark::State& state, crc32_path path) {
-  if (!crc32_path_available(path)) {
-    state.SkipWithError("this CPU cannot run the path");
+void fold_kernel(benchmark::State& state, crc32_kernel kernel) {
+  if (!crc32_kernel_available(kernel)) {
+    state.SkipWithError("this CPU cannot run the kernel");
     return;
   }
   const std::vector<unsigned char> bytes = block();
   std::uint32_t crc = 0xFFFFFFFFu;
   for (auto _ : state) {
-    crc = crc32_fold_with(path, crc, bytes.data(), bytes.size());
+    crc = crc32_fold_with(kernel, crc, bytes.data(), bytes.size());
     benchmark::DoNotOptimize(crc);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block_size));
@@ -93,14 +93,14 @@ void zlib_crc32(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(fold_path, plain, crc32_path::plain);
-BENCHMARK_CAPTURE(fold_path, carry, crc32_path::carry);
-BENCHMARK_CAPTURE(fold_path, neon, crc32_path::neon);
-BENCHMARK_CAPTURE(fold_path, neon_bitsliced, crc32_path::neon_bitsliced);
-BENCHMARK_CAPTURE(fold_path, sse2, crc32_path::sse2);
-BENCHMARK_CAPTURE(fold_path, avx2, crc32_path::avx2);
-BENCHMARK_CAPTURE(fold_path, avx512, crc32_path::avx512);
-BENCHMARK_CAPTURE(fold_path, bitsliced, crc32_path::bitsliced);
+BENCHMARK_CAPTURE(fold_kernel, plain, crc32_kernel::plain);
+BENCHMARK_CAPTURE(fold_kernel, carry, crc32_kernel::carry);
+BENCHMARK_CAPTURE(fold_kernel, neon, crc32_kernel::neon);
+BENCHMARK_CAPTURE(fold_kernel, neon_bitsliced, crc32_kernel::neon_bitsliced);
+BENCHMARK_CAPTURE(fold_kernel, sse2, crc32_kernel::sse2);
+BENCHMARK_CAPTURE(fold_kernel, avx2, crc32_kernel::avx2);
+BENCHMARK_CAPTURE(fold_kernel, avx512, crc32_kernel::avx512);
+BENCHMARK_CAPTURE(fold_kernel, bitsliced, crc32_kernel::bitsliced);
 BENCHMARK(update);
 BENCHMARK(update_small_files);
 BENCHMARK(update_one_gibibyte)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,9 @@ namespace {
 
 void say(const char* text) { error_write(text, std::strlen(text)); }
 
+// Ends the line as the system does.
+void end_line() { say(stdout_kind().line_end); }
+
 // Says `count` bytes of what the user typed, as names print.
 void say_typed(const char* text, std::size_t count) { write_printable(error_write, text, count); }
 
@@ -78,18 +81,19 @@ void hint_arguments(int argc, const char* const* argv) {
     say(extension ? extension : "*");
     say("'");
   }
-  say("\n");
+  end_line();
 }
 
 void hint_empty_listing(const char* pattern, pattern_split split) {
-  char reason[256];
   if (looks_like_option(pattern)) {
     say("zeplorn: ");
     say_typed(pattern, std::strlen(pattern));
     say(" matched no file; zeplorn takes one file pattern and no options: see ");
     say(shell.manual);
-    say("\n");
-  } else if (!folder_searchable(pattern, split.prefix_length, reason, sizeof reason)) {
+    end_line();
+  } else if (const int error = folder_error(pattern, split.prefix_length); error != 0) {
+    char reason[256];
+    error_words(error, reason, sizeof reason);
     say("zeplorn: can't search ");
     if (split.prefix_length == 0)
       say(".");
@@ -99,7 +103,7 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
     say_typed(reason, std::strlen(reason));
     if (shell.expands_wildcards && pattern[0] == '~')
       say("; the shell expands ~ only outside quotes");
-    say("\n");
+    end_line();
   } else if (pattern[0] != '\0' && !has_wildcard(pattern) && is_folder(pattern)) {
     say("zeplorn: ");
     say_typed(pattern, std::strlen(pattern));
@@ -115,6 +119,6 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
       example[end] = '\0';
       say_quoted(example);
     }
-    say("\n");
+    end_line();
   }
 }

@@ -19,17 +19,13 @@ void hint_arguments(int argc, const char* const* argv);
 // listing alone would leave that a puzzle.
 void hint_empty_listing(const char* pattern, pattern_split split);
 
-// What the hints need of the system, supplied by its platform folder
-// beside `shell_rules` (shell.h).
+// What the hints need of the system besides platform.h, supplied by its
+// platform folder beside `shell` (shell.h).
 
-// True when the folder that the first `length` bytes of `folder` name (the
-// current one when `length` is 0) can be searched; otherwise false, with
-// the system's reason in `reason`, which has room for `size` bytes.
-bool folder_searchable(const char* folder, std::size_t length, char* reason, std::size_t size);
+// 0 when the folder that the first `length` bytes of `folder` name (the
+// current one when `length` is 0) can be searched; otherwise the system's
+// error code, which error_words (platform.h) puts in words.
+int folder_error(const char* folder, std::size_t length);
 
 // True when `path` names a folder.
 bool is_folder(const char* path);
-
-// Adds `count` bytes to standard error, each newline as the system ends a
-// line. Returns false when they could not be written.
-bool error_write(const char* bytes, std::size_t count);

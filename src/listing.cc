@@ -6,6 +6,7 @@
 #include "checksum/crc32.h"
 #include "hints.h"
 #include "line_format.h"
+#include "output.h"
 #include "platform.h"
 #include "printable.h"
 #include "search/file_search.h"

@@ -1,6 +1,7 @@
 // What the listing needs of the system it runs on: its file search, file
-// streams, standard output and the end of the process. The listing and
-// the search call nothing else of the system.
+// streams, standard output and error and the end of the process. The
+// listing, the search and the output unit call nothing else of the
+// system.
 //
 // Each folder src/platform/<name>/ supplies all of it for one system and
 // holds:
@@ -8,7 +9,8 @@
 //                   least `name`, `time` and `date`), `find_name_size`
 //                   (room for a name and its terminator), `open_path_size`
 //                   (room for the longest path the system opens, and its
-//                   terminator) and `is_device`;
+//                   terminator), `output_buffer_size` (how much standard
+//                   output is gathered) and `is_device`;
 //   platform.cmake  its sources and start-up, and how its program is
 //                   linked and packaged;
 //   tests.cmake     its tests;
@@ -53,15 +55,26 @@ int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
 // Closes a stream that stream_open opened.
 void stream_close(stream_handle stream);
 
-// Adds `count` bytes to standard output. Returns false once any output has
-// been lost.
-bool output_write(const char* bytes, std::size_t count);
+// What standard output is, for output.cc, which gathers it.
+struct output_kind {
+  bool interactive;      // a terminal or console: someone watches each line come
+  const char* line_end;  // what the system ends a line with
+};
+output_kind stdout_kind();
 
-// Writes out all buffered output. Returns false when any output was lost.
-bool output_flush();
+// Writes `count` bytes to standard output and sets `*taken` to how many it
+// took: all of them, but where the system writes characters rather than
+// bytes (a console) an unfinished character at the end, which the next
+// call brings again. Returns 0, or the system's error code.
+int stdout_write(const char* bytes, std::size_t count, std::size_t* taken);
 
-// Says on standard error, in one line, why standard output was lost.
-void output_report_failure();
+// Adds `count` bytes to standard error as they are. Returns false when
+// they could not be written.
+bool error_write(const char* bytes, std::size_t count);
+
+// The system's words for its error `code`, in one line without a full
+// stop, in `text` (room for `size` bytes, at least 16).
+void error_words(int code, char* text, std::size_t size);
 
 // Ends the process with `status`.
 [[noreturn]] void process_exit(int status);

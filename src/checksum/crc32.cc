@@ -3,8 +3,8 @@
 #include "checksum/crc32_bits.h"
 #include "checksum/crc32_bitsliced.h"
 #include "checksum/crc32_carry.h"
+#include "checksum/crc32_kernels.h"
 #include "checksum/crc32_lanes.h"
-#include "checksum/crc32_paths.h"
 
 #if ZEPLORN_CRC32_X86_VECTORS || ZEPLORN_CRC32_NEON
 namespace {
@@ -24,8 +24,8 @@ constexpr std::size_t word = 4;
 
 // Folds as many bytes as fill every lane of the kernel equally, and
 // leaves the rest, less than a unit per lane or too few for the kernel,
-// to the next narrower path.
-std::uint32_t fold_in_lanes(lane_kernel kernel, lane_shape shape, crc32_path narrower,
+// to the next narrower kernel.
+std::uint32_t fold_in_lanes(lane_kernel kernel, lane_shape shape, crc32_kernel narrower,
                             std::uint32_t crc, const unsigned char* data, std::size_t count) {
   const std::size_t lane_length = count / shape.lanes / shape.unit * shape.unit;
   if (lane_length >= shape.shortest) {
@@ -39,29 +39,29 @@ std::uint32_t fold_in_lanes(lane_kernel kernel, lane_shape shape, crc32_path nar
 }  // namespace
 #endif
 
-bool crc32_path_available(crc32_path path) {
-  switch (path) {
-    case crc32_path::plain:
+bool crc32_kernel_available(crc32_kernel kernel) {
+  switch (kernel) {
+    case crc32_kernel::plain:
       return true;
 #if ZEPLORN_CRC32_CARRY
-    case crc32_path::carry:
+    case crc32_kernel::carry:
       return true;
 #endif
 #if ZEPLORN_CRC32_NEON
-    case crc32_path::neon:  // Advanced SIMD: every 64-bit ARM CPU has it
-    case crc32_path::neon_bitsliced:
+    case crc32_kernel::neon:  // Advanced SIMD: every 64-bit ARM CPU has it
+    case crc32_kernel::neon_bitsliced:
       return true;
 #endif
 #if ZEPLORN_CRC32_X86_VECTORS
-    case crc32_path::sse2:
+    case crc32_kernel::sse2:
       return __builtin_cpu_supports("sse2");
-    case crc32_path::avx2:
+    case crc32_kernel::avx2:
       return __builtin_cpu_supports("avx2");
-    case crc32_path::avx512:
+    case crc32_kernel::avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-    case crc32_path::bitsliced:
-      return crc32_path_available(crc32_path::avx512) && __builtin_cpu_supports("avx512vbmi") &&
+    case crc32_kernel::bitsliced:
+      return crc32_kernel_available(crc32_kernel::avx512) && __builtin_cpu_supports("avx512vbmi") &&
              __builtin_cpu_supports("gfni") && __builtin_cpu_supports("bmi2");
 #endif
     default:
@@ -69,45 +69,45 @@ bool crc32_path_available(crc32_path path) {
   }
 }
 
-crc32_path crc32_fastest_path() {
-  crc32_path fastest = crc32_path::plain;
-  for (crc32_path path : crc32_every_path)
-    if (crc32_path_available(path)) fastest = path;
+crc32_kernel crc32_fastest_kernel() {
+  crc32_kernel fastest = crc32_kernel::plain;
+  for (crc32_kernel kernel : crc32_every_kernel)
+    if (crc32_kernel_available(kernel)) fastest = kernel;
   return fastest;
 }
 
-std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned char* data,
+std::uint32_t crc32_fold_with(crc32_kernel kernel, std::uint32_t crc, const unsigned char* data,
                               std::size_t count) {
-  switch (path) {
+  switch (kernel) {
 #if ZEPLORN_CRC32_CARRY
-    case crc32_path::carry:
+    case crc32_kernel::carry:
       return crc32_carry(crc, data, count);
 #endif
 #if ZEPLORN_CRC32_NEON
-    case crc32_path::neon:
-      return fold_in_lanes(crc32_lanes_neon, {crc32_neon_lanes, word, word}, crc32_path::plain, crc,
-                           data, count);
+    case crc32_kernel::neon:
+      return fold_in_lanes(crc32_lanes_neon, {crc32_neon_lanes, word, word}, crc32_kernel::plain,
+                           crc, data, count);
     // Windows of 16 bytes: what is left of a block, fewer than 2,048
     // bytes, goes to the 16 lanes of 32-bit registers.
-    case crc32_path::neon_bitsliced:
+    case crc32_kernel::neon_bitsliced:
       return fold_in_lanes(crc32_bitsliced_neon, {crc32_bitsliced_neon_lanes, 16, 16},
-                           crc32_path::neon, crc, data, count);
+                           crc32_kernel::neon, crc, data, count);
 #endif
 #if ZEPLORN_CRC32_X86_VECTORS
-    case crc32_path::sse2:
-      return fold_in_lanes(crc32_lanes_sse2, {crc32_sse2_lanes, word, word}, crc32_path::plain, crc,
-                           data, count);
-    case crc32_path::avx2:
-      return fold_in_lanes(crc32_lanes_avx2, {crc32_avx2_lanes, word, word}, crc32_path::sse2, crc,
-                           data, count);
-    case crc32_path::avx512:
-      return fold_in_lanes(crc32_lanes_avx512, {crc32_avx512_lanes, word, word}, crc32_path::avx2,
+    case crc32_kernel::sse2:
+      return fold_in_lanes(crc32_lanes_sse2, {crc32_sse2_lanes, word, word}, crc32_kernel::plain,
+                           crc, data, count);
+    case crc32_kernel::avx2:
+      return fold_in_lanes(crc32_lanes_avx2, {crc32_avx2_lanes, word, word}, crc32_kernel::sse2,
+                           crc, data, count);
+    case crc32_kernel::avx512:
+      return fold_in_lanes(crc32_lanes_avx512, {crc32_avx512_lanes, word, word}, crc32_kernel::avx2,
                            crc, data, count);
     // At least 16 bytes to a lane and a multiple of 8: what is left, fewer
     // than 4,096 bytes, or all of fewer than 8,192, goes to 64 lanes.
-    case crc32_path::bitsliced:
-      return fold_in_lanes(crc32_bitsliced, {crc32_bitsliced_lanes, 8, 16}, crc32_path::avx512, crc,
-                           data, count);
+    case crc32_kernel::bitsliced:
+      return fold_in_lanes(crc32_bitsliced, {crc32_bitsliced_lanes, 8, 16}, crc32_kernel::avx512,
+                           crc, data, count);
 #endif
     default:
       return crc32_fold_bytes(crc, data, count);
@@ -117,7 +117,9 @@ std::uint32_t crc32_fold_with(crc32_path path, std::uint32_t crc, const unsigned
 std::uint32_t crc32_update(std::uint32_t* state, const unsigned char* data, std::uint16_t length) {
   std::uint32_t crc = state ? *state : 0xFFFFFFFFu;
   if (length == 0) return crc;
-  crc = crc32_fold_with(crc32_fastest_path(), crc, data, length);
+  // The CPU does not change: its kernel is chosen on the first call.
+  static const crc32_kernel fastest = crc32_fastest_kernel();
+  crc = crc32_fold_with(fastest, crc, data, length);
   if (state) *state = crc;
   return crc;
 }

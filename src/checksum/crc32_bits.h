@@ -1,4 +1,4 @@
-// The CRC-32 arithmetic, one bit at a time, shared by every path of the
+// The CRC-32 arithmetic, one bit at a time, shared by every kernel of the
 // engine.
 //
 // The register holds the remainder of the message so far, as a polynomial
@@ -16,7 +16,7 @@
 // that bit is sent first on the wire.
 //
 // The functions are static so that each file gets its own copy: the fast
-// path's kernels are built for wider instruction sets than the rest, and a
+// kernels are built for wider instruction sets than the rest, and a
 // shared copy from one of them could end up running on a CPU without them.
 #pragma once
 
@@ -38,7 +38,7 @@ static inline std::uint32_t crc32_fold_byte(std::uint32_t crc, std::uint8_t data
 }
 
 // Folds `count` bytes into `crc` one after the other and returns the new
-// register: the reference that every faster path must agree with.
+// register: the reference that every faster kernel must agree with.
 static inline std::uint32_t crc32_fold_bytes(std::uint32_t crc, const unsigned char* data,
                                              std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) crc = crc32_fold_byte(crc, data[i]);

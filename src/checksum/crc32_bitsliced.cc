@@ -42,7 +42,7 @@
 namespace {
 
 // The lane, among 8 (or 16) neighbours, whose register bit b of a plane's
-// byte (or 16-bit word) holds: the affine transpose reverses each 8. It is
+// byte (or 16-bit mask) holds: the affine transpose reverses each 8. It is
 // its own inverse: lane m's bit is bit lane_at_bit(m).
 constexpr int lane_at_bit(int b) { return b ^ 7; }
 
@@ -90,9 +90,9 @@ struct byte_indices {
 
 // For 16 bytes of each of 8 lanes, lanes 0 to 3 in the quarters of vector
 // a and lanes 4 to 7 in those of vector b: the bytes of their first (`half`
-// 0) or second 8, arranged so that word p holds byte p of every lane, lane
+// 0) or second 8, arranged so that row p holds byte p of every lane, lane
 // m in byte m.
-constexpr byte_indices words_of_half(int half) {
+constexpr byte_indices rows_of_half(int half) {
   byte_indices result{};
   for (int p = 0; p < 8; ++p)
     for (int m = 0; m < 8; ++m)
@@ -101,7 +101,7 @@ constexpr byte_indices words_of_half(int half) {
   return result;
 }
 
-constexpr byte_indices half_indices[2] = {words_of_half(0), words_of_half(1)};
+constexpr byte_indices half_indices[2] = {rows_of_half(0), rows_of_half(1)};
 
 __m512i load_indices(const byte_indices& indices) { return _mm512_load_si512(indices.index); }
 
@@ -155,8 +155,8 @@ ALWAYS_INLINE void transpose_first_stage(const unsigned char* data, std::size_t 
                                          window taken, int batch, window_planes& planes) {
   const int first_half = taken.second_half_only ? 1 : 0;
   const __m512i half_index[2] = {load_indices(half_indices[0]), load_indices(half_indices[1])};
-  // Byte j of each word of the selector is 1 << j: the affine map with a
-  // word of data as its matrix then gives bit j of each of its 8 bytes.
+  // Byte j of each row of the selector is 1 << j: the affine map with a
+  // row of data (8 bytes) as its matrix then gives bit j of each of them.
   const __m512i selector = _mm512_set1_epi64(0x8040201008040201LL);
   __m512i vectors[2][16];
   for (int e = 0; e < 16; ++e) {
@@ -238,7 +238,7 @@ ALWAYS_INLINE __m512i slot_steps(__m512i crc) {
 }
 
 // Slots i and i + count, the registers of neighbouring runs of stretches,
-// slot i + count's run the later, `count` words of 16 stretches long,
+// slot i + count's run the later, `count` masks of 16 stretches long,
 // joined into slot i: constant k of `y` is Y to that many stretches.
 template <int count>
 ALWAYS_INLINE __m512i join_slot_pairs(__m512i slots, const stepped_constants& y, int k) {
@@ -249,6 +249,8 @@ ALWAYS_INLINE __m512i join_slot_pairs(__m512i slots, const stepped_constants& y,
 std::uint32_t xor_of_slots(__m512i v) {
   __m256i half = _mm256_xor_si256(_mm512_castsi512_si256(v), _mm512_extracti64x4_epi64(v, 1));
   __m128i quarter = _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+  // 0x4E puts the slots in the order 2, 3, 0, 1 (the halves swapped),
+  // 0xB1 in the order 1, 0, 3, 2 (each pair swapped).
   quarter = _mm_xor_si128(quarter, _mm_shuffle_epi32(quarter, 0x4E));
   quarter = _mm_xor_si128(quarter, _mm_shuffle_epi32(quarter, 0xB1));
   return static_cast<std::uint32_t>(_mm_cvtsi128_si32(quarter));
@@ -267,7 +269,7 @@ __m512i powers_of_y(std::size_t lane_length) {
   return _mm512_load_si512(power);
 }
 
-// For bit u of a plane's 16-bit word, the exponent e of its lane's first
+// For bit u of a plane's 16-bit mask, the exponent e of its lane's first
 // factor Y^e in the join: 15 - lane_at_bit(u).
 constexpr std::array<std::uint32_t, 16> first_factor_exponents = [] {
   std::array<std::uint32_t, 16> exponents{};
@@ -309,20 +311,19 @@ struct join_constants {
 
 // Joins the lanes' registers, planes in `plane` (bit j in plane[j]).
 //
-// Bit u of 16-bit word w of a plane belongs to lane 16w + lane_at_bit(u),
+// Bit u of 16-bit mask w of a plane belongs to lane 16w + lane_at_bit(u),
 // whose register is to be multiplied by Y^(511 - 16w - lane_at_bit(u)):
 // by Y^(15 - lane_at_bit(u)), which depends on u alone, and by
-// Y^(16(31 - w)). For each word w, 32 masked XORs (one per plane j, the
-// word as the mask) of the 16 multipliers x^(31 - j) Y^(15 - lane_at_bit(u))
-// add up its 16 registers, each times its first factor (bit j stands for
-// x^(31 - j)); the XOR of the 16 slots then is the register of the word's
-// 16L bytes. The 32 words' registers join as halves: the earlier half
+// Y^(16(31 - w)). For each mask w, 32 masked XORs (one per plane j) of the 16 multipliers x^(31 -
+// j) Y^(15 - lane_at_bit(u)) add up its 16 registers, each times its first factor (bit j stands for
+// x^(31 - j)); the XOR of the 16 slots then is the register of the mask's
+// 16L bytes. The 32 masks' registers join as halves: the earlier half
 // times Y to the later half's number of stretches, plus the later half.
 std::uint32_t join(const __m512i* plane, const join_constants& constants) {
   alignas(64) std::uint16_t masks[32][32];
   for (int j = 0; j < 32; ++j) _mm512_store_si512(masks[j], plane[j]);
-  alignas(64) std::uint32_t word_register[32];
-  // Eight words at a time, so that eight chains of XORs run side by side.
+  alignas(64) std::uint32_t mask_register[32];
+  // Eight masks at a time, so that eight chains of XORs run side by side.
   for (int first = 0; first < 32; first += 8) {
     __m512i sum[8];
     for (int k = 0; k < 8; ++k) sum[k] = _mm512_setzero_si512();
@@ -330,14 +331,16 @@ std::uint32_t join(const __m512i* plane, const join_constants& constants) {
       for (int k = 0; k < 8; ++k)
         sum[k] = _mm512_mask_xor_epi32(sum[k], _cvtu32_mask16(masks[j][first + k]), sum[k],
                                        constants.multiplier[j]);
-    for (int k = 0; k < 8; ++k) word_register[first + k] = xor_of_slots(sum[k]);
+    for (int k = 0; k < 8; ++k) mask_register[first + k] = xor_of_slots(sum[k]);
   }
 
-  // Halves of 16, 8, 4, 2 and 1 words: each time the later half's slots
-  // move down onto the earlier's.
+  // Halves of 16, 8, 4, 2 and 1 masks: each time the later half's slots
+  // move down onto the earlier's. A mask stands for 16 stretches, so the
+  // later half holds 256, 128, 64, 32 and 16 of them: the earlier half is
+  // multiplied by Y to that many, Y^(2^k), constant k = 8, 7, 6, 5 and 4.
   const stepped_constants& y = constants.y_stepped;
-  __m512i joined = _mm512_xor_si512(multiply_slots(_mm512_load_si512(word_register), y, 8),
-                                    _mm512_load_si512(word_register + 16));
+  __m512i joined = _mm512_xor_si512(multiply_slots(_mm512_load_si512(mask_register), y, 8),
+                                    _mm512_load_si512(mask_register + 16));
   joined = join_slot_pairs<8>(joined, y, 7);
   joined = join_slot_pairs<4>(joined, y, 6);
   joined = join_slot_pairs<2>(joined, y, 5);

@@ -1,4 +1,4 @@
-// One kernel of the fast path, compiled once per instruction set with
+// One kernel of the engine, compiled once per instruction set with
 // CRC32_LANES_NAME, CRC32_LANE_WIDTH (32-bit lanes per vector) and the
 // matching -m flags. Everything else in it has internal linkage, so nothing
 // built for a wider instruction set is shared with code for a narrower one.

@@ -22,12 +22,12 @@ TEST(Crc32, KnownCheckValues) {
   for (const crc32_check_value& c : crc32_check_values) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(c.message);
     // The engine as the listing calls it, and the plain loop that every
-    // faster path is held to.
+    // faster kernel is held to.
     EXPECT_EQ(checksum_of(c.message), c.checksum) << c.message;
     EXPECT_EQ(~crc32_fold_bytes(0xFFFFFFFFu, bytes, std::strlen(c.message)), c.checksum)
         << c.message;
   }
-  // Around the listing's block, where the fast paths cut the data.
+  // Around the listing's block, where the fast kernels cut the data.
   EXPECT_EQ(checksum_of(patterned_bytes(20480)), 0xB30551BAu);
   EXPECT_EQ(checksum_of(patterned_bytes(20481)), 0x600CE1F4u);
 }

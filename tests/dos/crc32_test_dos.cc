@@ -6,6 +6,7 @@
 
 #include "checksum/crc32.h"
 #include "crc32_check_values.h"
+#include "output.h"
 #include "platform.h"
 #include "start_dos.h"
 

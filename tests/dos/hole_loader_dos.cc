@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "dos_call.h"
+#include "output.h"
 #include "platform.h"
 #include "start_dos.h"
 

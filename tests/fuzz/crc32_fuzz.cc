@@ -1,9 +1,9 @@
-// Fuzzes the CRC-32 engine: every path this CPU runs must give the plain
+// Fuzzes the CRC-32 engine: every kernel this CPU runs must give the plain
 // loop's register for any bytes and any starting register, and folding the
 // bytes as blocks cut anywhere must give the same register as folding them
 // whole. The input is a 4-byte starting register, a 2-byte cut, a 2-byte
 // length and the bytes; the message is that long, the bytes repeated with
-// a count mixed in, so that short inputs also reach the paths that only
+// a count mixed in, so that short inputs also reach the kernels that only
 // take blocks of thousands of bytes.
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 #include "checksum/crc32.h"
 #include "checksum/crc32_bits.h"
-#include "checksum/crc32_paths.h"
+#include "checksum/crc32_kernels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 9) return 0;
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   size = length;
 
   const std::uint32_t expected = crc32_fold_bytes(start, data, size);
-  for (crc32_path path : crc32_every_path)
-    if (crc32_path_available(path) && crc32_fold_with(path, start, data, size) != expected)
+  for (crc32_kernel kernel : crc32_every_kernel)
+    if (crc32_kernel_available(kernel) && crc32_fold_with(kernel, start, data, size) != expected)
       std::abort();
 
   const std::size_t cut = size == 0 ? 0 : cut_wanted % (size + 1);

@@ -17,14 +17,6 @@ constexpr std::uint16_t access_denied = 5;
 // is how MS-DOS says that the disk is full.
 constexpr std::uint16_t write_fell_short = 0xFFFF;
 
-// Standard output is gathered here, with each newline made CR LF, and
-// written when full, at the end, and after each line when it is a device
-// such as the screen, where someone watches the listing grow.
-char output_buffer[512];
-std::uint16_t output_used = 0;
-std::uint16_t output_error = 0;  // of the first write that failed; then nothing more is written
-int output_is_device = -1;       // not yet known
-
 // Writes `count` bytes to `handle`. Returns 0, the DOS error code, or
 // write_fell_short.
 std::uint16_t write_handle(std::uint16_t handle, const char* bytes, std::uint16_t count) {
@@ -33,22 +25,11 @@ std::uint16_t write_handle(std::uint16_t handle, const char* bytes, std::uint16_
   return registers.ax < count ? write_fell_short : 0;
 }
 
-void drain_output_buffer() {
-  if (output_error == 0 && output_used > 0)
-    output_error = write_handle(standard_output, output_buffer, output_used);
-  output_used = 0;
-}
-
 // True when `handle` is a character device (bit 7 of the device
 // information from IOCTL 4400h), not a file.
 bool is_device_handle(std::uint16_t handle) {
   dos_registers registers{0x4400, handle, 0, 0};
   return !dos_call(&registers) && (registers.dx & 0x80) != 0;
-}
-
-void put_output_byte(char byte) {
-  if (output_used == sizeof output_buffer) drain_output_buffer();
-  output_buffer[output_used++] = byte;
 }
 
 // Appends the decimal digits of `value` at `text` and returns where they end.
@@ -93,35 +74,24 @@ void stream_close(stream_handle stream) {
   dos_call(&registers);
 }
 
-bool output_write(const char* bytes, std::size_t count) {
-  if (output_is_device < 0) output_is_device = is_device_handle(standard_output);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (bytes[i] == '\n') put_output_byte('\r');
-    put_output_byte(bytes[i]);
-  }
-  if (output_is_device && count > 0 && bytes[count - 1] == '\n') drain_output_buffer();
-  return output_error == 0;
+output_kind stdout_kind() { return {is_device_handle(standard_output), "\r\n"}; }
+
+int stdout_write(const char* bytes, std::size_t count, std::size_t* taken) {
+  *taken = count;
+  return write_handle(standard_output, bytes, static_cast<std::uint16_t>(count));
 }
 
-bool output_flush() {
-  drain_output_buffer();
-  return output_error == 0;
+bool error_write(const char* bytes, std::size_t count) {
+  return write_handle(standard_error, bytes, static_cast<std::uint16_t>(count)) == 0;
 }
 
-void output_report_failure() {
-  char line[64] = "zeplorn: can't write the listing: ";
-  char* end = line + std::strlen(line);
-  if (output_error == write_fell_short) {
-    std::memcpy(end, "disk full", 9);
-    end += 9;
-  } else {
-    std::memcpy(end, "DOS error ", 10);
-    end = append_decimal(end + 10, output_error);
+void error_words(int code, char* text, std::size_t) {
+  if (code == write_fell_short) {
+    std::memcpy(text, "disk full", 10);
+    return;
   }
-  *end++ = '\r';
-  *end++ = '\n';
-  // Nothing more can be done should standard error fail as well.
-  write_handle(standard_error, line, static_cast<std::uint16_t>(end - line));
+  std::memcpy(text, "DOS error ", 10);
+  *append_decimal(text + 10, static_cast<std::uint16_t>(code)) = '\0';
 }
 
 void process_exit(int status) {

@@ -21,8 +21,10 @@
 
 namespace {
 
-// The one search in progress: its directory, kept open so that each match
-// is looked at where it was found, and its matching names. A directory
+// The one search in progress: its directory, kept open so that the kind
+// and time of each match are looked up in the directory it was found in
+// (the listing opens it by the path it builds from the pattern), and its
+// matching names. A directory
 // that can be searched but not read is not open: its one name is looked at
 // by the path `unread_directory` and the name.
 bool searching = false;
@@ -163,15 +165,11 @@ int find_next(find_record* record) {
   return no_more_files;
 }
 
-bool folder_searchable(const char* folder, std::size_t length, char* reason, std::size_t size) {
+int folder_error(const char* folder, std::size_t length) {
   DIR* directory = opendir(directory_path(folder, length).c_str());
-  if (directory) {
-    closedir(directory);
-    return true;
-  }
-  std::strncpy(reason, std::strerror(errno), size - 1);
-  reason[size - 1] = '\0';
-  return false;
+  if (!directory) return errno;
+  closedir(directory);
+  return 0;
 }
 
 bool is_folder(const char* path) {

@@ -12,6 +12,9 @@ inline constexpr std::size_t find_name_size = 256;
 // terminator.
 inline constexpr std::size_t open_path_size = 4096;
 
+// How much standard output is gathered before it is written: in large writes.
+inline constexpr std::size_t output_buffer_size = 64 * 1024;
+
 struct find_record {
   std::uint32_t position;  // the backend's place in the search: not to be touched between calls
   std::uint16_t time;      // last write, MS-DOS packed time word

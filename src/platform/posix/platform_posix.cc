@@ -1,6 +1,6 @@
 // The listing's system services on POSIX, straight on the system calls: a
 // listing is one open, a few large reads and a close per file, and output
-// leaves in large writes.
+// leaves in large writes (output.cc gathers it).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hints.h"
 #include "platform.h"
 
 namespace {
@@ -26,13 +25,6 @@ off_t bytes_read = 0;    // from the open file so far
 // Files this large are read ahead by the system more eagerly.
 constexpr off_t sequential_hint_size = 4 * sizeof chunk;
 
-// Standard output is gathered here and written when full, at the end, and
-// after each line when it is a terminal, where someone watches it grow.
-char output_buffer[64 * 1024];
-std::size_t output_used = 0;
-int output_error = 0;         // errno of the first write that failed; then nothing more is written
-int output_is_terminal = -1;  // not yet known
-
 bool write_all(int descriptor, const char* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t written = write(descriptor, bytes, count);
@@ -44,12 +36,6 @@ bool write_all(int descriptor, const char* bytes, std::size_t count) {
     count -= static_cast<std::size_t>(written);
   }
   return true;
-}
-
-void drain_output_buffer() {
-  if (output_error == 0 && !write_all(STDOUT_FILENO, output_buffer, output_used))
-    output_error = errno;
-  output_used = 0;
 }
 
 // Reads the open file into `buffer` until it is full or the file ends, and
@@ -127,37 +113,20 @@ int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
 
 void stream_close(stream_handle stream) { close(static_cast<int>(stream)); }
 
-bool output_write(const char* bytes, std::size_t count) {
-  if (output_is_terminal < 0) output_is_terminal = isatty(STDOUT_FILENO);
-  while (count > 0) {
-    if (output_used == sizeof output_buffer) drain_output_buffer();
-    std::size_t room = sizeof output_buffer - output_used;
-    std::size_t taken = count < room ? count : room;
-    std::memcpy(output_buffer + output_used, bytes, taken);
-    output_used += taken;
-    bytes += taken;
-    count -= taken;
-  }
-  if (output_is_terminal && output_used > 0 && output_buffer[output_used - 1] == '\n')
-    drain_output_buffer();
-  return output_error == 0;
-}
+output_kind stdout_kind() { return {isatty(STDOUT_FILENO) != 0, "\n"}; }
 
-bool output_flush() {
-  drain_output_buffer();
-  return output_error == 0;
+int stdout_write(const char* bytes, std::size_t count, std::size_t* taken) {
+  *taken = count;
+  return write_all(STDOUT_FILENO, bytes, count) ? 0 : errno;
 }
 
 bool error_write(const char* bytes, std::size_t count) {
   return write_all(STDERR_FILENO, bytes, count);
 }
 
-void output_report_failure() {
-  static const char prefix[] = "zeplorn: can't write the listing: ";
-  const char* reason = std::strerror(output_error);
-  // Nothing more can be done should standard error fail as well.
-  (void)(error_write(prefix, sizeof prefix - 1) && error_write(reason, std::strlen(reason)) &&
-         error_write("\n", 1));
+void error_words(int code, char* text, std::size_t size) {
+  std::strncpy(text, std::strerror(code), size - 1);
+  text[size - 1] = '\0';
 }
 
 void process_exit(int status) { std::exit(status); }

@@ -76,6 +76,16 @@ add_library(zeplorn_posix_only OBJECT
 target_include_directories(zeplorn_posix_only PRIVATE src ${ZEPLORN_PLATFORM_DIR})
 target_compile_options(zeplorn_posix_only PRIVATE -U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L)
 
+# The code as it is written: every C++ source in Google's style at 100
+# columns (.clang-format).
+if(NOT CMAKE_CROSSCOMPILING)
+  file(GLOB_RECURSE formatted_sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cc ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cc ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cc)
+  add_test(NAME code_format COMMAND clang-format --dry-run --Werror ${formatted_sources})
+endif()
+
 # The committed table of how code points print is what its script makes
 # from the Unicode Character Database installed here.
 if(NOT CMAKE_CROSSCOMPILING)

@@ -14,6 +14,9 @@ inline constexpr std::size_t find_name_size = 260 * 3 + 1;
 // most three bytes each in UTF-8, and its terminator.
 inline constexpr std::size_t open_path_size = 32768 * 3;
 
+// How much standard output is gathered before it is written: in large writes.
+inline constexpr std::size_t output_buffer_size = 64 * 1024;
+
 struct find_record {
   void* handle;        // the system's search: not to be touched between calls
   std::uint16_t time;  // last write, MS-DOS packed time word

@@ -108,28 +108,23 @@ int find_next(find_record* record) {
   return take_first_listed(record, &entry);
 }
 
-bool folder_searchable(const char* folder, std::size_t length, char* reason, std::size_t size) {
+int folder_error(const char* folder, std::size_t length) {
   // The folder as the search would take it, with every entry asked for.
   static char pattern[open_path_size];
   static wchar_t wide_pattern[wide_path_size];
-  DWORD error = ERROR_FILENAME_EXCED_RANGE;
-  if (length + 2 <= sizeof pattern) {
-    std::memcpy(pattern, folder, length);
-    std::memcpy(pattern + length, "*", 2);
-    if (long_form_path(pattern, length, wide_pattern)) {
-      WIN32_FIND_DATAW entry;
-      const HANDLE search = FindFirstFileW(wide_pattern, &entry);
-      if (search != INVALID_HANDLE_VALUE) {
-        FindClose(search);
-        return true;
-      }
-      error = GetLastError();
-      // A folder with no entry at all, as a drive's root can be.
-      if (error == ERROR_FILE_NOT_FOUND) return true;
-    }
+  if (length + 2 > sizeof pattern) return ERROR_FILENAME_EXCED_RANGE;
+  std::memcpy(pattern, folder, length);
+  std::memcpy(pattern + length, "*", 2);
+  if (!long_form_path(pattern, length, wide_pattern)) return ERROR_INVALID_NAME;
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(wide_pattern, &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    FindClose(search);
+    return 0;
   }
-  system_words(error, reason, size);
-  return false;
+  const DWORD error = GetLastError();
+  // A folder with no entry at all, as a drive's root can be.
+  return error == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(error);
 }
 
 bool is_folder(const char* path) {

@@ -1,24 +1,20 @@
+// SPDX-License-Identifier: MIT
 // The listing's system services on Windows: files opened and read as
 // they are, every byte counting; standard output in UTF-8 with CR LF line
 // ends, or in UTF-16 through the console's own call when it is a console,
-// so that every name shows as it is.
+// so that every name shows as it is (output.cc gathers it).
 #include <windows.h>
 
 #include <cstring>
 
-#include "hints.h"
 #include "platform.h"
 #include "text_windows.h"
 #include "wtf8.h"
 
 namespace {
 
-// Standard output is gathered here, each newline made CR LF, and written
-// when full, at the end, and after each line when it is a console, where
-// someone watches it grow.
-char output_buffer[64 * 1024];
-std::size_t output_used = 0;
-DWORD output_error = 0;  // of the first write that failed; then nothing more is written
+// Standard output's handle, and whether it is a console, which is written
+// in UTF-16.
 HANDLE output_handle = nullptr;
 bool output_is_console = false;
 
@@ -38,9 +34,9 @@ DWORD write_bytes(HANDLE handle, const char* bytes, std::size_t count) {
 
 // Writes UTF-8 text to a console as UTF-16. Returns 0, or the error.
 DWORD write_console(HANDLE handle, const char* text, std::size_t count) {
-  static wchar_t wide[sizeof output_buffer];
+  static wchar_t wide[output_buffer_size];
   const int units = MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(count), wide,
-                                        static_cast<int>(sizeof output_buffer));
+                                        static_cast<int>(output_buffer_size));
   for (int done = 0; done < units;) {
     DWORD written = 0;
     if (!WriteConsoleW(handle, wide + done, static_cast<DWORD>(units - done), &written, nullptr))
@@ -64,32 +60,16 @@ std::size_t whole_characters(const char* text, std::size_t count) {
   return count - start + 1 < length ? start - 1 : count;
 }
 
-void drain_output_buffer() {
-  if (output_error != 0 || output_used == 0) {
-    output_used = 0;
-    return;
-  }
-  if (!output_is_console) {
-    output_error = write_bytes(output_handle, output_buffer, output_used);
-    output_used = 0;
-    return;
-  }
-  const std::size_t whole = whole_characters(output_buffer, output_used);
-  output_error = write_console(output_handle, output_buffer, whole);
-  std::memmove(output_buffer, output_buffer + whole, output_used - whole);
-  output_used -= whole;
+// True when `handle` is a console.
+bool is_console(HANDLE handle) {
+  DWORD mode;
+  return GetConsoleMode(handle, &mode) != 0;
 }
 
 void find_output() {
   if (output_handle != nullptr) return;
   output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode;
-  output_is_console = GetConsoleMode(output_handle, &mode) != 0;
-}
-
-void put_output_byte(char byte) {
-  if (output_used == sizeof output_buffer) drain_output_buffer();
-  output_buffer[output_used++] = byte;
+  output_is_console = is_console(output_handle);
 }
 
 }  // namespace
@@ -130,45 +110,31 @@ int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
 
 void stream_close(stream_handle stream) { CloseHandle(reinterpret_cast<HANDLE>(stream)); }
 
-bool output_write(const char* bytes, std::size_t count) {
+output_kind stdout_kind() {
   find_output();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (bytes[i] == '\n') put_output_byte('\r');
-    put_output_byte(bytes[i]);
-  }
-  if (output_is_console && count > 0 && bytes[count - 1] == '\n') drain_output_buffer();
-  return output_error == 0;
+  return {output_is_console, "\r\n"};
 }
 
-bool output_flush() {
+int stdout_write(const char* bytes, std::size_t count, std::size_t* taken) {
   find_output();
-  drain_output_buffer();
-  return output_error == 0;
+  if (!output_is_console) {
+    *taken = count;
+    return static_cast<int>(write_bytes(output_handle, bytes, count));
+  }
+  *taken = whole_characters(bytes, count);
+  return static_cast<int>(write_console(output_handle, bytes, *taken));
 }
 
 bool error_write(const char* bytes, std::size_t count) {
   const HANDLE error_handle = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode;
-  const bool console = GetConsoleMode(error_handle, &mode) != 0;
-  // Each piece ends at a newline, which goes as CR LF.
-  for (std::size_t start = 0; start < count;) {
-    const char* newline = static_cast<const char*>(std::memchr(bytes + start, '\n', count - start));
-    const std::size_t end = newline ? static_cast<std::size_t>(newline - bytes) : count;
-    const DWORD error = console ? write_console(error_handle, bytes + start, end - start)
-                                : write_bytes(error_handle, bytes + start, end - start);
-    if (error != 0) return false;
-    if (newline && (console ? write_console(error_handle, "\r\n", 2)
-                            : write_bytes(error_handle, "\r\n", 2)) != 0)
-      return false;
-    start = newline ? end + 1 : end;
-  }
-  return true;
+  return (is_console(error_handle) ? write_console(error_handle, bytes, count)
+                                   : write_bytes(error_handle, bytes, count)) == 0;
 }
 
-void system_words(DWORD code, char* text, std::size_t size) {
+void error_words(int code, char* text, std::size_t size) {
   wchar_t words[256];
-  if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                     words, 256, nullptr) == 0 ||
+  if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     static_cast<DWORD>(code), 0, words, 256, nullptr) == 0 ||
       !wide_to_wtf8(words, text, size))
     std::strcpy(text, "error");
   // The system's words end in a line end and often a full stop.
@@ -177,15 +143,6 @@ void system_words(DWORD code, char* text, std::size_t size) {
                         text[length - 1] == ' ' || text[length - 1] == '.'))
     --length;
   text[length] = '\0';
-}
-
-void output_report_failure() {
-  static const char prefix[] = "zeplorn: can't write the listing: ";
-  char reason[1024];
-  system_words(output_error, reason, sizeof reason);
-  // Nothing more can be done should standard error fail as well.
-  (void)(error_write(prefix, sizeof prefix - 1) && error_write(reason, std::strlen(reason)) &&
-         error_write("\n", 1));
 }
 
 void process_exit(int status) { ExitProcess(static_cast<UINT>(status)); }

@@ -18,7 +18,3 @@ inline constexpr std::size_t wide_path_size = 32768;
 // or takes it for a device. The path is WTF-8 (wtf8.h). Returns false
 // when it does not fit `wide_path_size` or is not WTF-8.
 bool long_form_path(const char* path, std::size_t typed_length, wchar_t* wide);
-
-// The system's words for error `code`, without their line end or full
-// stop, as WTF-8 in `text` (room for `size` bytes, at least 6).
-void system_words(DWORD code, char* text, std::size_t size);

@@ -1,4 +1,4 @@
-#include "checksum/crc32_paths.h"
+#include "checksum/crc32_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@
 
 namespace {
 
-class Crc32Path : public testing::TestWithParam<crc32_path> {
+class Crc32Kernel : public testing::TestWithParam<crc32_kernel> {
  protected:
   void SetUp() override {
-    if (!crc32_path_available(GetParam())) GTEST_SKIP() << "this CPU cannot run the path";
+    if (!crc32_kernel_available(GetParam())) GTEST_SKIP() << "this CPU cannot run the kernel";
   }
 
   std::uint32_t fold(std::uint32_t crc, const unsigned char* data, std::size_t count) {
@@ -36,18 +36,19 @@ class Crc32Path : public testing::TestWithParam<crc32_path> {
   }
 };
 
-// The shortest block that `path` takes into its own kernel, not handing
-// it to a narrower path: 512 or 128 lanes of 16 bytes for the bitsliced
+// The shortest block that `kernel` folds itself, not handing
+// it to a narrower kernel: 512 or 128 lanes of 16 bytes for the bitsliced
 // ones.
-std::size_t first_own_length(crc32_path path) {
-  if (path == crc32_path::bitsliced) return 512 * 16;
-  if (path == crc32_path::neon_bitsliced) return 128 * 16;
+std::size_t first_own_length(crc32_kernel kernel) {
+  if (kernel == crc32_kernel::bitsliced) return 512 * 16;
+  if (kernel == crc32_kernel::neon_bitsliced) return 128 * 16;
   return 0;
 }
 
-TEST_P(Crc32Path, AgreesWithThePlainLoopAtEveryLengthAndAlignment) {
-  // Every length from a little below the path's own kernel to 4,100 bytes
-  // past its start, where every narrower tail has been through.
+TEST_P(Crc32Kernel, AgreesWithThePlainLoopAtEveryLengthAndAlignment) {
+  // Every length from a little below where the kernel folds a block
+  // itself to 4,100 bytes past that, where every narrower tail has been
+  // through.
   const std::size_t shortest = first_own_length(GetParam()) / 64 * 63;
   const std::size_t longest = first_own_length(GetParam()) + 4100;
   constexpr std::size_t alignments = 64;
@@ -108,8 +109,8 @@ class guarded_bytes {
   unsigned char* base_ = nullptr;
 };
 
-TEST_P(Crc32Path, AgreesWithThePlainLoopOnLongInputsBetweenGuardPages) {
-  // Around every size that changes how the widest paths cut a block, the
+TEST_P(Crc32Kernel, AgreesWithThePlainLoopOnLongInputsBetweenGuardPages) {
+  // Around every size that changes how the widest kernels cut a block, the
   // listing's block, and random sizes up to the largest a call takes.
   std::vector<std::size_t> sizes = {4095,  4096,  4097,  8191,  8192,  8193,  12288, 12295,
                                     20472, 20479, 20480, 20481, 24575, 32768, 65535};
@@ -125,7 +126,7 @@ TEST_P(Crc32Path, AgreesWithThePlainLoopOnLongInputsBetweenGuardPages) {
   }
 }
 
-TEST_P(Crc32Path, BlocksSplitAnywhereGiveTheWholeMessagesRegister) {
+TEST_P(Crc32Kernel, BlocksSplitAnywhereGiveTheWholeMessagesRegister) {
   const std::vector<unsigned char> message = random_bytes(200000);
   const std::uint32_t whole = crc32_fold_bytes(0xFFFFFFFFu, message.data(), message.size());
   for (int trial = 0; trial < 20; ++trial) {
@@ -139,38 +140,38 @@ TEST_P(Crc32Path, BlocksSplitAnywhereGiveTheWholeMessagesRegister) {
   }
 }
 
-TEST_P(Crc32Path, KnownChecksumOfALongRunOfOneByte) {
+TEST_P(Crc32Kernel, KnownChecksumOfALongRunOfOneByte) {
   // 20,480 bytes of 0xFF, the listing's block: every lane sees the same data.
   const std::vector<unsigned char> ones(20480, 0xFF);
   EXPECT_EQ(~fold(0xFFFFFFFFu, ones.data(), ones.size()), 0xBB0186BEu);
 }
 
-std::string path_name(const testing::TestParamInfo<crc32_path>& info) {
+std::string kernel_name(const testing::TestParamInfo<crc32_kernel>& info) {
   switch (info.param) {
-    case crc32_path::plain:
+    case crc32_kernel::plain:
       break;
-    case crc32_path::carry:
+    case crc32_kernel::carry:
       return "carry";
-    case crc32_path::neon:
+    case crc32_kernel::neon:
       return "neon";
-    case crc32_path::neon_bitsliced:
+    case crc32_kernel::neon_bitsliced:
       return "neon_bitsliced";
-    case crc32_path::sse2:
+    case crc32_kernel::sse2:
       return "sse2";
-    case crc32_path::avx2:
+    case crc32_kernel::avx2:
       return "avx2";
-    case crc32_path::avx512:
+    case crc32_kernel::avx512:
       return "avx512";
-    case crc32_path::bitsliced:
+    case crc32_kernel::bitsliced:
       return "bitsliced";
   }
   return "unknown";
 }
 
-// Every path but the plain loop, which is what the others are held to.
-INSTANTIATE_TEST_SUITE_P(EveryFastPath, Crc32Path,
-                         testing::ValuesIn(std::begin(crc32_every_path) + 1,
-                                           std::end(crc32_every_path)),
-                         path_name);
+// Every kernel but the plain loop, which is what the others are held to.
+INSTANTIATE_TEST_SUITE_P(EveryFastKernel, Crc32Kernel,
+                         testing::ValuesIn(std::begin(crc32_every_kernel) + 1,
+                                           std::end(crc32_every_kernel)),
+                         kernel_name);
 
 }  // namespace

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// Standard output, written once for every system: gathered in a buffer,
+// each newline written as the system ends a line, written out when the
+// buffer is full, at the end, and after each line where someone watches
+// it (a terminal or a console). The first failure sticks: nothing more is
+// written, and the run ends with status 1. Each platform supplies only the
+// primitives (platform.h): the write, what kind of output it is, and the
+// words for its errors.
+#pragma once
+
+#include <cstddef>
+
+// Adds `count` bytes to standard output. Returns false once any output has
+// been lost.
+bool output_write(const char* bytes, std::size_t count);
+
+// Writes out all buffered output. Returns false when any output was lost.
+bool output_flush();
+
+// Says on standard error, in one line, why standard output was lost.
+void output_report_failure();
