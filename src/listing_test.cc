@@ -1,6 +1,15 @@
+// SPDX-License-Identifier: MIT
+// The listing's rules on the fake system (tests/fake/fake_platform.h): each
+// run in a process of its own, in milliseconds, with no disk.
 #include "listing.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "listing_heading.h"
 
 namespace {
 
@@ -30,6 +39,133 @@ TEST(SplitPattern, FindsTheDriveAndDirectoryPrefixes) {
     EXPECT_EQ(split.drive_length, c.drive_length) << c.pattern;
     EXPECT_EQ(split.prefix_length, c.prefix_length) << c.pattern;
   }
+}
+
+const std::string usage = "Usage: ZEPLORN [filename]\n";
+
+// The line of a file of the fake's usual time, after its padded name.
+std::string figures(const char* length_and_crc) {
+  return std::string(length_and_crc).insert(10, "  03-15-91  14:05.30") + "\n";
+}
+
+fake_file file(const std::string& name, std::size_t length) {
+  return {name, std::string(length, 'a')};
+}
+
+TEST(Listing, FollowsItsRulesOnTheFakeSystem) {
+  fake_file cannot_open = file("b", 3), cannot_read = file("b", 5000), device = file("b", 3),
+            read_to_a_block = file("b", 40960);
+  cannot_open.cannot_open = true;
+  cannot_read.read_fails_at = 1000;
+  read_to_a_block.read_fails_at = 20480;
+  device.device = true;
+  const std::string a_line = "a             " + figures("         3  0xF007732D");
+  struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::vector<fake_file> files;
+    int status;
+    std::string out;
+    std::vector<std::string> opened;
+  } const cases[] = {
+      {"no argument", {}, {file("a", 3)}, 2, usage, {}},
+      {"two arguments", {"*", "*"}, {file("a", 3)}, 2, usage, {}},
+      {"nothing matches", {"*.none"}, {file("a", 3)}, 0, heading, {}},
+      {"a bare pattern opens bare names",
+       {"*"},
+       {file("a", 3), file("c", 20480), file("d", 40961)},
+       0,
+       heading + a_line + "c             " + figures("     20480  0x6D69D92A") + "d             " +
+           figures("     40961  0xCC677A96"),
+       {"a", "c", "d"}},
+      {"a directory is listed and opens each match under it",
+       {"C:\\SRC\\*.*"},
+       {file("a", 3)},
+       0,
+       "Listing for C:\\SRC\\\n" + heading + a_line,
+       {"C:\\SRC\\a"}},
+      {"a drive alone gives no Listing for line",
+       {"C:*"},
+       {file("a", 3)},
+       0,
+       heading + a_line,
+       {"C:a"}},
+      {"a file that cannot be opened keeps its place, and the next starts from 0",
+       {"*"},
+       {file("a", 3), cannot_open, file("c", 5000)},
+       0,
+       heading + a_line + "Can't open b\n" + "c             " + figures("      5000  0x4CF45976"),
+       {"a", "b", "c"}},
+      {"a read that fails midway gives no figures",
+       {"*"},
+       {cannot_read, file("a", 3)},
+       0,
+       heading + "Can't read b\n" + a_line,
+       {"b", "a"}},
+      {"a read that fails at a block's end gives no figures",
+       {"*"},
+       {read_to_a_block},
+       0,
+       heading + "Can't read b\n",
+       {"b"}},
+      {"a device is never opened",
+       {"*"},
+       {device, file("a", 3)},
+       0,
+       heading + "Can't open b\n" + a_line,
+       {"a"}},
+  };
+  for (const auto& c : cases) {
+    fake_system system;
+    system.files = c.files;
+    system.folders = {"C:\\SRC", "C:"};
+    const fake_result result = fake_run(system, c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.what;
+    EXPECT_EQ(result.out, c.out) << c.what;
+    EXPECT_EQ(result.opened, c.opened) << c.what;
+    EXPECT_LE(result.most_open, 1) << c.what;
+  }
+}
+
+TEST(Listing, LostOutputEndsTheRunWithStatusOne) {
+  // Output fails within the heading, which fills the fake's buffer: the
+  // search goes no further, and standard error says why.
+  fake_system system;
+  system.files = {file("a", 3), file("b", 3)};
+  system.stdout_fails_at = 50;
+  const fake_result result = fake_run(system, {"*"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, heading.substr(0, 50));
+  EXPECT_EQ(result.err, "zeplorn: can't write the listing: fake error 29\n");
+  EXPECT_TRUE(result.opened.empty());
+
+  // Failing on a file's line: no later file is opened.
+  system.stdout_fails_at = static_cast<long long>(heading.size()) + 10;
+  const fake_result later = fake_run(system, {"*"});
+  EXPECT_EQ(later.status, 1);
+  EXPECT_EQ(later.opened, std::vector<std::string>{"a"});
+}
+
+TEST(Listing, HintsGoToStandardErrorAfterTheListing) {
+  fake_system system;
+  system.files = {file("a", 3)};
+  system.folders = {"sub"};
+  struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } const cases[] = {
+      {{"a.txt", "b.txt"},
+       "zeplorn: 2 arguments, but one pattern is taken; quote it so that the shell passes it "
+       "whole, for example: zeplorn '*.txt'\n"},
+      {{"sub"}, "zeplorn: sub is a folder; to list its files: zeplorn 'sub/*'\n"},
+      {{"none/*"}, "zeplorn: can't search none/: fake error 18\n"},
+      {{"-h"},
+       "zeplorn: -h matched no file; zeplorn takes one file pattern and no options: see man "
+       "zeplorn\n"},
+      {{"*"}, ""},
+      {{"*.none"}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fake_run(system, c.arguments).err, c.err);
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ function(add_unit_tests)
     ${CMAKE_SOURCE_DIR}/src/checksum/crc32_kernels_test.cc
     ${CMAKE_SOURCE_DIR}/src/line_format_test.cc
     ${CMAKE_SOURCE_DIR}/src/printable_test.cc
-    ${CMAKE_SOURCE_DIR}/src/listing_test.cc
     ${CMAKE_SOURCE_DIR}/src/search/dos_time_test.cc
     ${CMAKE_SOURCE_DIR}/src/search/name_match_test.cc
     ${CMAKE_SOURCE_DIR}/tests/patterned_bytes.cc)

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "checksum/crc32.h"
+#include "listing_heading.h"
 #include "patterned_bytes.h"
 
 namespace {
@@ -156,9 +156,8 @@ program_result run_zeplorn(const std::string& arguments, const fs::path& directo
   return result;
 }
 
-const std::string heading =
-    "Name          Length      Date      Time      CRC-32\r\n"
-    "------------  ----------  --------  --------  ----------\r\n";
+// The heading as the Windows build ends its lines.
+const std::string crlf_heading = with_crlf(heading);
 
 // The lines of `output` after `head`, which it must begin with, as a set.
 std::multiset<std::string> file_lines(const std::string& output, const std::string& head) {
@@ -201,7 +200,7 @@ TEST(Listing, FilesOfEveryKindOfLengthWithCrLfLineEnds) {
   const program_result result = run_zeplorn("*.*", folder.path());
   EXPECT_EQ(result.status, 0u);
   EXPECT_EQ(
-      file_lines(result.out, heading),
+      file_lines(result.out, crlf_heading),
       (std::multiset<std::string>{"ABC.TXT                3  03-15-91  14:05.30  0x352441C2\r\n",
                                   "EMPTY                  0  01-01-80  00:00.00  0x00000000\r\n",
                                   "BLOCK.BIN          20480  02-29-24  23:59.58  0xB30551BA\r\n",
@@ -217,7 +216,7 @@ TEST(Listing, TheSystemMatchesHiddenAndReadOnlyFilesButNoDirectories) {
   fs::create_directory(folder / "sub.txt");
   const program_result result = run_zeplorn("*.TXT", folder.path());
   EXPECT_EQ(result.status, 0u);
-  EXPECT_EQ(file_lines(result.out, heading),
+  EXPECT_EQ(file_lines(result.out, crlf_heading),
             (std::multiset<std::string>{abc_line("a.txt"), abc_line("hidden.txt"),
                                         abc_line("readonly.txt")}));
 }
@@ -243,8 +242,9 @@ TEST(Listing, DriveLettersAndAbsolutePathsOpenTheFilesTheyName) {
     const fs::path start = c.listing_for.empty() ? folder.path() / "SRC" : folder.path();
     const program_result result = run_zeplorn("\"" + c.pattern + "\"", start);
     EXPECT_EQ(result.status, 0u) << c.pattern;
-    const std::string head =
-        c.listing_for.empty() ? heading : "Listing for " + c.listing_for + "\r\n" + heading;
+    const std::string head = c.listing_for.empty()
+                                 ? crlf_heading
+                                 : "Listing for " + c.listing_for + "\r\n" + crlf_heading;
     EXPECT_EQ(file_lines(result.out, head), std::multiset<std::string>{line}) << c.pattern;
   }
 }
@@ -274,11 +274,11 @@ TEST(Listing, NamesOutsideAsciiAreFoundOpenedAndPrintedInUtf8) {
   }
   const program_result all = run_zeplorn("*", folder.path());
   EXPECT_EQ(all.status, 0u);
-  EXPECT_EQ(file_lines(all.out, heading), expected);
+  EXPECT_EQ(file_lines(all.out, crlf_heading), expected);
 
   // A pattern outside ASCII reaches the search intact.
   const program_result some = run_zeplorn("\xE6\x97\xA5*", folder.path());
-  EXPECT_EQ(file_lines(some.out, heading),
+  EXPECT_EQ(file_lines(some.out, crlf_heading),
             std::multiset<std::string>{abc_line(cases[1].shown, cases[1].columns)});
 }
 
@@ -297,14 +297,14 @@ TEST(Hints, SayWhyNothingWasListedOnStandardError) {
     std::string err;  // the system's reason, where it has one, left out
   } const cases[] = {
       {"a.txt b.txt", usage, 2, "zeplorn: 2 arguments, but one pattern is taken\r\n"},
-      {"sub", heading, 0, "zeplorn: sub is a folder; to list its files: zeplorn sub\\*\r\n"},
-      {"subb\\*", "Listing for subb\\\r\n" + heading, 0, "zeplorn: can't search subb\\: "},
-      {"f\\*", "Listing for f\\\r\n" + heading, 0, "zeplorn: can't search f\\: "},
-      {"--help", heading, 0, "zeplorn: --help" + options},
-      {"/?", "Listing for /\r\n" + heading, 0, "zeplorn: /?" + options},
+      {"sub", crlf_heading, 0, "zeplorn: sub is a folder; to list its files: zeplorn sub\\*\r\n"},
+      {"subb\\*", "Listing for subb\\\r\n" + crlf_heading, 0, "zeplorn: can't search subb\\: "},
+      {"f\\*", "Listing for f\\\r\n" + crlf_heading, 0, "zeplorn: can't search f\\: "},
+      {"--help", crlf_heading, 0, "zeplorn: --help" + options},
+      {"/?", "Listing for /\r\n" + crlf_heading, 0, "zeplorn: /?" + options},
       {"", usage, 2, ""},
-      {"*.none", heading, 0, ""},
-      {"a.txt", heading + abc_line("a.txt"), 0, ""},
+      {"*.none", crlf_heading, 0, ""},
+      {"a.txt", crlf_heading + abc_line("a.txt"), 0, ""},
   };
   for (const auto& c : cases) {
     const program_result result = run_zeplorn(c.arguments, folder.path());
@@ -326,18 +326,21 @@ TEST(Listing, AFileAnotherProgramHoldsOpenForWritingIsStillListed) {
   ASSERT_NE(busy, INVALID_HANDLE_VALUE);
   const program_result result = run_zeplorn("*.*", folder.path());
   CloseHandle(busy);
-  EXPECT_EQ(file_lines(result.out, heading), std::multiset<std::string>{abc_line("busy.txt")});
+  EXPECT_EQ(file_lines(result.out, crlf_heading), std::multiset<std::string>{abc_line("busy.txt")});
 }
 
-// The line of a file of `length` patterned bytes, written at the usual time.
+// The CRC-32 of patterned_bytes(n) for n = 11 to 24, by zlib's crc32: the
+// files of the tests below are 11 to 24 bytes long.
+constexpr std::uint32_t patterned_checksums[] = {
+    0x12A86B05, 0xC911E29D, 0xA97AD5C1, 0xB21B1B8D, 0x7C619EDC, 0x191F3D9F, 0x7BA75EE3,
+    0x5BAA6333, 0xF736974E, 0xA0F2BE9F, 0xCF150D57, 0x3EAE08A6, 0x6337A8A1, 0xA20B2CAA};
+
+// The line of a file of `length` patterned bytes, 11 to 24, written at the
+// usual time.
 std::string patterned_line(const std::string& name, std::size_t length) {
-  const std::string bytes = patterned_bytes(length);
-  const std::uint32_t crc =
-      ~crc32_update(nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
-                    static_cast<std::uint16_t>(bytes.size()));
   char figures[64];
   std::snprintf(figures, sizeof figures, "  %10zu  03-15-91  14:05.30  0x%08X\r\n", length,
-                static_cast<unsigned>(crc));
+                static_cast<unsigned>(patterned_checksums[length - 11]));
   return name + std::string(name.size() < 12 ? 12 - name.size() : 0, ' ') + figures;
 }
 
@@ -357,7 +360,7 @@ TEST(Listing, NamesThePathRulesWouldChangeGetTheirOwnFigures) {
   }
   const program_result result = run_zeplorn("*", folder.path());
   EXPECT_EQ(result.status, 0u);
-  EXPECT_EQ(file_lines(result.out, heading), expected);
+  EXPECT_EQ(file_lines(result.out, crlf_heading), expected);
 }
 
 TEST(Listing, APatternNamingAFileWithADeviceStemListsThatFile) {
@@ -374,9 +377,10 @@ TEST(Listing, APatternNamingAFileWithADeviceStemListsThatFile) {
   for (const std::string& name : names) {
     const std::size_t slash = name.find('\\');
     const std::string bare = slash == std::string::npos ? name : name.substr(slash + 1);
-    const std::string head = slash == std::string::npos
-                                 ? heading
-                                 : "Listing for " + name.substr(0, slash + 1) + "\r\n" + heading;
+    const std::string head =
+        slash == std::string::npos
+            ? crlf_heading
+            : "Listing for " + name.substr(0, slash + 1) + "\r\n" + crlf_heading;
     const program_result result = run_zeplorn(name, folder.path());
     EXPECT_EQ(result.status, 0u) << name;
     EXPECT_EQ(file_lines(result.out, head),
@@ -390,7 +394,7 @@ TEST(Listing, DevicesNamedByThePatternAreNeverRead) {
   for (const char* pattern : {"NUL", "CON", "COM1", "CONIN$", "nul.txt"}) {
     const program_result result = run_zeplorn(pattern, folder.path());
     EXPECT_EQ(result.status, 0u) << pattern;
-    for (const std::string& line : file_lines(result.out, heading))
+    for (const std::string& line : file_lines(result.out, crlf_heading))
       EXPECT_TRUE(line.starts_with("Can't open ")) << pattern << ": " << line;
   }
 }
@@ -410,7 +414,7 @@ TEST(Listing, PathsLongerThan260CharactersWork) {
   ASSERT_GT(absolute.size(), 260u);
   const program_result result = run_zeplorn("\"" + absolute + "*.*\"", folder.path());
   EXPECT_EQ(result.status, 0u);
-  EXPECT_EQ(file_lines(result.out, "Listing for " + absolute + "\r\n" + heading),
+  EXPECT_EQ(file_lines(result.out, "Listing for " + absolute + "\r\n" + crlf_heading),
             std::multiset<std::string>{abc_line("deep.txt")});
 }
 
@@ -436,7 +440,7 @@ TEST(Listing, PatternsThatMatchNothingPrintTheHeadingAlone) {
   for (const char* pattern : {"*.none", "missing\\*.*", "*.txt\\"}) {
     const program_result result = run_zeplorn(pattern, folder.path());
     EXPECT_EQ(result.status, 0u) << pattern;
-    EXPECT_TRUE(result.out.ends_with(heading)) << pattern;
+    EXPECT_TRUE(result.out.ends_with(crlf_heading)) << pattern;
   }
 }
 

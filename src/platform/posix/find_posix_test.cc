@@ -15,16 +15,11 @@
 
 namespace {
 
-// Every name a search for `pattern` reports, in order, checking that the
-// flag follows the search.
+// Every name a search for `pattern` reports, in order.
 std::vector<std::string> all_matches(const std::string& pattern) {
   std::vector<std::string> names;
   find_record record;
-  while (next_match(pattern.c_str(), &record)) {
-    EXPECT_TRUE(search_active);
-    names.push_back(record.name);
-  }
-  EXPECT_FALSE(search_active);
+  while (next_match(pattern.c_str(), &record)) names.push_back(record.name);
   return names;
 }
 
@@ -56,7 +51,9 @@ TEST_F(FileSearch, NothingMatchingLeavesTheSearchIdle) {
                                   "C:" + (folder / "*.*")};
   for (const std::string& pattern : patterns) {
     EXPECT_EQ(next_match(pattern.c_str(), &record), 0) << pattern;
-    EXPECT_FALSE(search_active);
+    // Idle: the next call starts a search of its own pattern.
+    EXPECT_EQ(all_matches(folder / "?.txt"), (std::vector<std::string>{"A.TXT", "b.txt"}))
+        << pattern;
   }
 }
 
@@ -68,7 +65,6 @@ TEST_F(FileSearch, AnActiveSearchIgnoresANewPatternAndAFinishedOneStartsAgain) {
   ASSERT_EQ(next_match("no such pattern", &record), 1);
   EXPECT_STREQ(record.name, "b.txt");
   EXPECT_EQ(next_match(pattern.c_str(), &record), 0);
-  EXPECT_FALSE(search_active);
   ASSERT_EQ(next_match(pattern.c_str(), &record), 1);
   EXPECT_STREQ(record.name, "A.TXT");
   ASSERT_EQ(next_match(pattern.c_str(), &record), 1);

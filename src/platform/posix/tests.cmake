@@ -8,6 +8,16 @@ target_sources(zeplorn_unit_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixture.cc)
 gtest_discover_tests(zeplorn_unit_tests DISCOVERY_TIMEOUT 60)
 
+# The listing's rules on a fake system, in memory: the real listing, line
+# format, output unit, hints and search front, with no disk and no
+# platform folder.
+add_executable(zeplorn_listing_tests
+  src/listing_test.cc src/output_test.cc tests/fake/fake_platform.cc
+  ${ZEPLORN_PORTABLE_SOURCES} src/printable.cc src/hints.cc)
+target_include_directories(zeplorn_listing_tests PRIVATE src tests tests/fake)
+target_link_libraries(zeplorn_listing_tests PRIVATE GTest::gtest_main)
+gtest_discover_tests(zeplorn_listing_tests DISCOVERY_TIMEOUT 60)
+
 # Faults for the end-to-end tests, put under the program with LD_PRELOAD.
 # It stays out of the sanitizers: it runs before their runtime is up.
 add_library(zeplorn_fault_shim MODULE tests/fault_shim.cc)

@@ -12,8 +12,8 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 
 add_executable(zeplorn_end_to_end_tests
-  tests/windows/end_to_end_windows_test.cc tests/patterned_bytes.cc src/checksum/crc32.cc)
-target_include_directories(zeplorn_end_to_end_tests PRIVATE tests src)
+  tests/windows/end_to_end_windows_test.cc tests/patterned_bytes.cc)
+target_include_directories(zeplorn_end_to_end_tests PRIVATE tests)
 target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
   ZEPLORN_BINARY="$<TARGET_FILE_NAME:zeplorn>")
 target_link_libraries(zeplorn_end_to_end_tests PRIVATE GTest::gtest_main)

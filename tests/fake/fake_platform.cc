@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+#include "fake_platform.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "hints.h"
+#include "listing.h"
+#include "platform.h"
+#include "search/name_match.h"
+
+namespace {
+
+// The system of the run in progress, and what it has seen.
+fake_system disk;
+fake_result seen;
+int open_now = 0;
+std::vector<long long> read_so_far;  // by stream
+
+constexpr int no_more_files = 18;
+constexpr int cannot_open = 5;
+constexpr int read_failed = 30;
+constexpr int write_failed = 29;
+
+int find_from(std::uint32_t position, const char* name_pattern, find_record* record) {
+  for (; position < disk.files.size(); ++position) {
+    const fake_file& file = disk.files[position];
+    if (!name_matches(name_pattern, file.name.c_str())) continue;
+    record->position = position + 1;
+    record->date = file.date;
+    record->time = file.time;
+    record->device = file.device;
+    std::strcpy(record->name, file.name.c_str());
+    return 0;
+  }
+  return no_more_files;
+}
+
+// The pattern's last component, which the fake folder is searched for.
+const char* name_pattern;
+
+// `length` bytes of `path`, a folder, as the fake knows it: without the
+// separator it may end in.
+std::string folder_name(const char* path, std::size_t length) {
+  if (length > 0 && (path[length - 1] == '/' || path[length - 1] == '\\')) --length;
+  return std::string(path, length);
+}
+
+// Appends `text` to `out` as its length and its bytes.
+void put(std::string& out, const std::string& text) {
+  out += std::to_string(text.size()) + ":" + text;
+}
+
+// Takes what put wrote from `in` at `*at`.
+std::string take(const std::string& in, std::size_t* at) {
+  const std::size_t colon = in.find(':', *at);
+  const std::size_t length = std::stoul(in.substr(*at, colon - *at));
+  *at = colon + 1 + length;
+  return in.substr(colon + 1, length);
+}
+
+}  // namespace
+
+int find_first(const char* pattern, find_record* record) {
+  const std::size_t prefix = split_pattern(pattern).prefix_length;
+  if (folder_error(pattern, prefix) != 0) return no_more_files;
+  name_pattern = pattern + prefix;
+  return find_from(0, name_pattern, record);
+}
+
+int find_next(find_record* record) { return find_from(record->position, name_pattern, record); }
+
+int stream_open(const char* path, std::size_t typed_length, stream_handle* stream) {
+  seen.opened.push_back(path);
+  for (std::size_t i = 0; i < disk.files.size(); ++i) {
+    if (disk.files[i].name != path + typed_length) continue;
+    if (disk.files[i].cannot_open) return cannot_open;
+    *stream = static_cast<stream_handle>(i);
+    read_so_far[i] = 0;
+    if (++open_now > seen.most_open) seen.most_open = open_now;
+    return 0;
+  }
+  return cannot_open;
+}
+
+int stream_read(stream_handle stream, unsigned char*, std::size_t size, const unsigned char** data,
+                std::size_t* count) {
+  const fake_file& file = disk.files[static_cast<std::size_t>(stream)];
+  long long& at = read_so_far[static_cast<std::size_t>(stream)];
+  const std::size_t left = file.contents.size() - static_cast<std::size_t>(at);
+  *count = left < size ? left : size;
+  // A block that would reach past the failing byte fails whole, as a
+  // backend's does when any of its reads fails.
+  if (file.read_fails_at >= 0 && at + static_cast<long long>(size) > file.read_fails_at)
+    return read_failed;
+  // The bytes stay where the fake holds them, as a backend may leave them.
+  *data = reinterpret_cast<const unsigned char*>(file.contents.data()) + at;
+  at += static_cast<long long>(*count);
+  return 0;
+}
+
+void stream_close(stream_handle) { --open_now; }
+
+output_kind stdout_kind() { return {disk.interactive, disk.line_end}; }
+
+int stdout_write(const char* bytes, std::size_t count, std::size_t* taken) {
+  seen.writes.push_back(count);
+  *taken = count;
+  if (disk.stdout_fails_at >= 0 &&
+      static_cast<long long>(seen.out.size() + count) > disk.stdout_fails_at) {
+    seen.out.append(bytes, static_cast<std::size_t>(disk.stdout_fails_at) - seen.out.size());
+    return write_failed;
+  }
+  seen.out.append(bytes, count);
+  return 0;
+}
+
+bool error_write(const char* bytes, std::size_t count) {
+  seen.err.append(bytes, count);
+  return true;
+}
+
+void error_words(int code, char* text, std::size_t size) {
+  std::snprintf(text, size, "fake error %d", code);
+}
+
+// The fake folder is searched for every pattern; other folders are only
+// named, and searching one finds nothing.
+int folder_error(const char* folder, std::size_t length) {
+  return length == 0 || disk.folders.count(folder_name(folder, length)) ? 0 : no_more_files;
+}
+
+bool is_folder(const char* path) {
+  return disk.folders.count(folder_name(path, std::strlen(path))) != 0;
+}
+
+void process_exit(int status) { std::exit(status); }
+
+fake_result fake_run(const fake_system& given, const std::vector<std::string>& arguments) {
+  int channel[2];
+  if (pipe(channel) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    close(channel[0]);
+    disk = given;
+    read_so_far.assign(disk.files.size(), 0);
+    std::vector<const char*> argv = {"zeplorn"};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    seen.status = run_listing(static_cast<int>(arguments.size() + 1), argv.data());
+    std::string report;
+    put(report, std::to_string(seen.status));
+    put(report, seen.out);
+    put(report, seen.err);
+    put(report, std::to_string(seen.most_open));
+    for (const std::string& path : seen.opened) put(report, "o" + path);
+    for (std::size_t count : seen.writes) put(report, "w" + std::to_string(count));
+    for (std::size_t done = 0; done < report.size();) {
+      const ssize_t written = write(channel[1], report.data() + done, report.size() - done);
+      if (written <= 0) _exit(1);
+      done += static_cast<std::size_t>(written);
+    }
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string report;
+  char chunk[4096];
+  for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) > 0;) report.append(chunk, got);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  fake_result result;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty()) return result;
+  std::size_t at = 0;
+  result.status = std::stoi(take(report, &at));
+  result.out = take(report, &at);
+  result.err = take(report, &at);
+  result.most_open = std::stoi(take(report, &at));
+  while (at < report.size()) {
+    const std::string item = take(report, &at);
+    if (item[0] == 'o')
+      result.opened.push_back(item.substr(1));
+    else
+      result.writes.push_back(std::stoul(item.substr(1)));
+  }
+  return result;
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// A fake system for the listing's unit tests, as a virtual disk: one
+// folder of files held in memory, each of which may fail to open, fail to
+// read at byte N or be a device, and a standard output that may fail at
+// byte N. The real listing, line format, output unit, hints and search
+// front are linked against it; fake_run runs the listing in a process of
+// its own, so that no state of one run (the output's first error sticks)
+// reaches the next.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+struct fake_file {
+  std::string name;
+  std::string contents;
+  std::uint16_t date = 0x166F;  // 1991-03-15
+  std::uint16_t time = 0x70AF;  // 14:05:30
+  bool cannot_open = false;
+  long long read_fails_at = -1;  // a read fails once this many bytes are read
+  bool device = false;
+};
+
+struct fake_system {
+  std::vector<fake_file> files;    // what the search finds, in this order
+  std::set<std::string> folders;   // folders besides the current one, all holding `files`
+  long long stdout_fails_at = -1;  // standard output takes this many bytes, then fails
+  bool interactive = false;        // standard output is a terminal
+  const char* line_end = "\n";
+};
+
+struct fake_result {
+  int status = -1;
+  std::string out, err;
+  std::vector<std::string> opened;  // the paths opened, in order
+  int most_open = 0;                // the most streams open at once
+  std::vector<std::size_t> writes;  // the size of each write to standard output
+};
+
+// Runs the listing with `arguments` (after the program's name) on `system`.
+fake_result fake_run(const fake_system& system, const std::vector<std::string>& arguments);

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// The record of the fake system (fake_platform.h), in the place of a
+// platform folder's: what every platform's record holds, and the index of
+// the fake file it describes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::size_t find_name_size = 256;
+inline constexpr std::size_t open_path_size = 4096;
+// Small, so that a listing of a few lines fills it more than once.
+inline constexpr std::size_t output_buffer_size = 64;
+
+struct find_record {
+  std::uint32_t position;  // the next fake file to look at
+  std::uint16_t time;
+  std::uint16_t date;
+  bool device;
+  char name[find_name_size];
+};
+
+inline bool is_device(const find_record& record) { return record.device; }
