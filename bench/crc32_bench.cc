@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throughput of the CRC-32 engine's kernels on the listing's 20,480-byte
 // blocks, with zlib's table-driven crc32 as the yardstick.
 #include <benchmark/benchmark.h>

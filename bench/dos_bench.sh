@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compares the MS-DOS build's engine with the plain loop, in DOSBox at a
 # fixed instruction rate: with `core=normal` and `cycles=fixed 60000`,
 # DOSBox runs 60,000 instructions per emulated millisecond and keeps

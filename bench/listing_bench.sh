@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times whole listings: one 1 GiB file, and a folder of 100,000 files of
 # 1 to 8 KiB, both read from the page cache (each is listed once before it
 # is timed). Prints the run's time, MB/s, files/s and peak resident memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines of the listing, formatted into the caller's buffer. Built here
 // rather than with printf so that every platform prints the same bytes,
 // including those without a C library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "line_format.h"
 
 #include <gtest/gtest.h>

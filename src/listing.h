@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing: one pattern in, a table of the matching files out.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the listing needs of the system it runs on: its file search, file
 // streams, standard output and error and the end of the process. The
 // listing, the search and the output unit call nothing else of the

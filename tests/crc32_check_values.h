@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages and their CRC-32 checksums, as zlib and the catalogue of CRC
 // parameters give them: the same table for the host's tests and for the
 // tests that run inside MS-DOS, so it holds plain C strings.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Lists the folder of odd data (odd_folder.sh) with the host's build and
 # with a build for another CPU of the same system, run under its emulator,
 # and checks that both print the same bytes: the same search, the same

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the Debian package with cpack and checks it: the architecture it
 # is for, the program stripped, the man page, the copyright file and the
 # changelog beside it, and nothing for lintian to say but information.

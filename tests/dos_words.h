@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MS-DOS's packed date and time words, as the tests spell them.
 #pragma once
 

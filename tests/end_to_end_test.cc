@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program, run on folders of known files under TZ=UTC, judged by
 // its whole output and its exit status.
 #include <sys/stat.h>

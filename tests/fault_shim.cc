@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults for the end-to-end tests, put under the program with LD_PRELOAD.
 // ZEPLORN_FAULT says which, as KIND:NAME[:NUMBER]; files whose path holds
 // NAME are struck:
@@ -9,6 +10,8 @@
 //   shrink:NAME:N        after their first read they are cut to N bytes
 //   grow:NAME:N          after their first read N bytes are added to them
 //   write::N             standard output takes N bytes, then fails (EIO)
+//   fifo:NAME            they become FIFOs just before their open, as a file
+//                        may change kind between the search and the open
 //   unreadable:NAME      directories whose path holds NAME cannot be read
 //                        (opendir fails with EACCES), as one of mode 711
 //                        for a user who is not its owner
@@ -72,6 +75,7 @@ int open_with_fault(int (*real_open)(const char*, int, ...), const char* path, i
     return -1;
   }
   if (hit && f.kind == "vanish") unlink(path);
+  if (hit && f.kind == "fifo" && (unlink(path) != 0 || mkfifo(path, 0644) != 0)) std::abort();
   const int descriptor = real_open(path, flags, mode);
   if (descriptor >= 0 && descriptor < tracked) {
     struck_paths[descriptor] = hit ? path : "";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files and processes for tests: a temporary folder filled with files of
 // known contents and times, and a run of a program with its output caught.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The host's own build of the program, beside a cross build, so that a
 # test can show that the same files give the same file lines on both.
 # Gives its path in ZEPLORN_HOST_PROGRAM.

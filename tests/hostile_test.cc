@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program under faults, hostile names and patterns, and scale:
 // nothing hangs, nothing lies, nothing leaks.
 #include <fcntl.h>
@@ -61,6 +62,13 @@ TEST_F(Faults, AFileThatCannotBeOpenedOrReadGetsItsLineAndTheNextStartsAfresh) {
     EXPECT_EQ(result.err, "") << c.fault;
     EXPECT_EQ(result.status, 0) << c.fault;
   }
+}
+
+TEST_F(Faults, AFileThatBecomesAFifoBeforeItsOpenIsNotWaitedOn) {
+  const program_result result = zeplorn_with_fault("fifo:b.bin", folder);
+  EXPECT_EQ(result.out, heading + "a.txt         " + abc_row + "Can't open b.bin\n" +
+                            "c.txt         " + abc_row);
+  EXPECT_EQ(result.status, 0);
 }
 
 TEST_F(Faults, ShortReadsBeforeTheEndAreNotTakenForIt) {
@@ -161,6 +169,34 @@ TEST(HostilePatterns, ManyStarsAgainstLongNamesFinishAndMatchRightly) {
   const program_result result = zeplorn({"*a*a*a*a*a*a*a*a*a*a*b"}, folder.path());
   EXPECT_EQ(result.out, heading + match + "  " + abc_row);
   EXPECT_EQ(result.status, 0);
+}
+
+TEST(Reader, ALargeFileLeavesNothingBehindForTheNext) {
+  // Files past, at and under the reader's 256 KiB chunk, one after the
+  // other: each starts from a reader of its own.
+  temp_folder folder;
+  write_file(folder / "a.big", patterned_bytes(300000));
+  write_file(folder / "b.txt", "abc");
+  write_file(folder / "c.big", patterned_bytes(262144));
+  write_file(folder / "d.txt", "abc");
+  const program_result result = zeplorn({"*"}, folder.path());
+  EXPECT_EQ(result.out, heading + "a.big             300000  03-15-91  14:05.30  0xF1FF4B76\n" +
+                            "b.txt         " + abc_row +
+                            "c.big             262144  03-15-91  14:05.30  0x38A7EB93\n" +
+                            "d.txt         " + abc_row);
+}
+
+TEST(HostileNames, NamesThatLookLikePathsAreTheirOwnFiles) {
+  // Links to a device and to a FIFO are never opened; a name that looks
+  // like a drive or begins with a backslash is a plain name.
+  temp_folder folder;
+  ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", (folder / "devlink").c_str()), 0);
+  ASSERT_EQ(symlink("fifo", (folder / "fifolink").c_str()), 0);
+  write_file(folder / "C:abc", "abc");
+  write_file(folder / "\\abc", "abc");
+  EXPECT_EQ(zeplorn({"*"}, folder.path()).out,
+            heading + "C:abc         " + abc_row + "\\abc          " + abc_row);
 }
 
 TEST(HostileNames, EveryNameListsAndPrintsSafely) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the end-to-end tests of the built program share: its heading, the
 // figures of the usual file, and a run of it.
 #pragma once

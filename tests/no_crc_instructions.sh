@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks a program's machine code against the engine's rule: bit by bit,
 # with no CRC32 instruction and no carry-less (polynomial) multiply, and
 # that the vector kernels named are in it.

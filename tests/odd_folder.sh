@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The folder of odd, real data that each port's build must list with the
 # same file lines as the host's: sourced by the tests that compare them.
 #

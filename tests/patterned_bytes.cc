@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "patterned_bytes.h"
 
 std::string patterned_bytes(std::size_t count) {

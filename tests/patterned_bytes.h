@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test data whose checksums the tests know, on every platform.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CRC-32 as used by zip, PNG and Ethernet (CRC-32/ISO-HDLC): reflected
 // polynomial 0xEDB88320, register started at 0xFFFFFFFF by the caller and
 // complemented by the caller after the last byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CRC-32 arithmetic, one bit at a time, shared by every kernel of the
 // engine.
 //

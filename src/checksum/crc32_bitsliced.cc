@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bitsliced kernel. Built with AVX-512 F, BW, DQ, VL and VBMI, GFNI
 // and BMI2; the engine calls it only on a CPU that has them.
 //

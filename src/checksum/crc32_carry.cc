@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "checksum/crc32_carry.h"
 
 #include "checksum/crc32_bits.h"

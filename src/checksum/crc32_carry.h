@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's kernel for every x86 CPU from the 386 on, and the one that
 // the MS-DOS build runs: the plain loop's eight steps a byte, unrolled,
 // each in four instructions with no branch.

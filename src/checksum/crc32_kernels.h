@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ways the engine can fold bytes, named so that the tests and the
 // benchmark can hold every fast kernel to the plain loop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One kernel of the engine, compiled once per instruction set with
 // CRC32_LANES_NAME, CRC32_LANE_WIDTH (32-bit lanes per vector) and the
 // matching -m flags. Everything else in it has internal linkage, so nothing

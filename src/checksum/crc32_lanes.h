@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's lanes: many CRC registers stepped side by side in vector
 // registers, each over its own stretch of a block, then joined into one.
 // One source (crc32_lanes.cc) is compiled once per instruction set; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/dos_time.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MS-DOS packed date and time words that a find record carries.
 //   date: bits 15-9 year - 1980, bits 8-5 month, bits 4-0 day
 //   time: bits 15-11 hours, bits 10-5 minutes, bits 4-0 seconds / 2

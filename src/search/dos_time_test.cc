@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/dos_time.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@ TEST(PackDosDateTime, PacksAndClampsToTheRangeTheWordsHold) {
       {{1979, 12, 31, 23, 59, 59}, dos_date_word(1980, 1, 1), 0},
       {{1601, 1, 1, 0, 0, 0}, dos_date_word(1980, 1, 1), 0},
       {{2000, 2, 29, 0, 0, 1}, dos_date_word(2000, 2, 29), 0},
+      // The whole of the last year the words hold, not only its end.
+      {{2107, 1, 1, 0, 0, 0}, dos_date_word(2107, 1, 1), 0},
+      {{2107, 6, 15, 12, 0, 0}, dos_date_word(2107, 6, 15), dos_time_word(12, 0, 0)},
       {{2107, 12, 31, 23, 59, 59}, dos_date_word(2107, 12, 31), dos_time_word(23, 59, 58)},
       {{2108, 1, 1, 0, 0, 0}, dos_date_word(2107, 12, 31), dos_time_word(23, 59, 58)},
       {{292277026596LL, 12, 4, 15, 30, 7}, dos_date_word(2107, 12, 31), dos_time_word(23, 59, 58)},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/file_search.h"
 
 #include "platform.h"

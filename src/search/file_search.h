@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The matching files of one pattern, one per call.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/name_match.h"
 
 #include <cstring>

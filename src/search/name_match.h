@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MS-DOS style wildcard matching of one file name, for systems whose own
 // directory service does not match names.
 #pragma once

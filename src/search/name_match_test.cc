@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/name_match.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,11 @@ TEST(NameMatches, FollowsTheWildcardRules) {
       {"abc.txt", "ABC.TXT", true},  // letters ignore case
       {"ABC.TXT", "abc.txt", true},
       {"ABC.TXT", "ABD.TXT", false},
+      {"z.txt", "Z.TXT", true},  // the far ends of the letters fold too
+      {"A.TXT", "a.txt", true},
+      {"@[`{", "@[`{", true},  // the bytes beside them do not
+      {"@", "`", false},
+      {"[", "{", false},
       {"\xe9.txt", "\xc9.txt", false},  // only ASCII letters fold
       {"[a].txt", "[a].txt", true},     // brackets are ordinary
       {"[a].txt", "a.txt", false},

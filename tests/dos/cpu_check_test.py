@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the first instructions of ZEPLORN.COM on an emulated 8086, 286 and
 386, each in a block of memory large enough and in one too small, and
 checks that:

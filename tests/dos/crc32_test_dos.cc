@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CRCTEST.COM: the CRC-32 engine as the MS-DOS build compiles it, checked
 // inside DOS against the values that the host's tests hold it to. Prints
 // one line per check, then END, and exits with the number that failed.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs ZEPLORN.COM in DOSBox in holes of memory of several sizes, through
 # HOLE.COM (hole_loader_dos.cc), and checks each: below the program's need
 # it prints the one line that says so and ends with status 1; just above

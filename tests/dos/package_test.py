@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Makes the MS-DOS package with cpack and checks it as FreeDOS's installer
 would find it: the three files in their places under upper-case 8.3 names,
 the program the build's own bytes, the LSM record whole, and the manual

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs ZEPLORN.COM in DOSBox against fixtures on a real FAT floppy image
 # and compares each case's output and exit status with what is expected;
 # runs CRCTEST.COM, the engine's checks inside DOS; and lists the same

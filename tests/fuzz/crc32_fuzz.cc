@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the CRC-32 engine: every kernel this CPU runs must give the plain
 // loop's register for any bytes and any starting register, and folding the
 // bytes as blocks cut anywhere must give the same register as folding them

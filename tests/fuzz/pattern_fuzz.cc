@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the pattern split and the name matcher. The input is a pattern,
 // a NUL, and a name. The split must keep its invariants; on short inputs
 // the matcher must agree with a plain backtracking reading of its rules;

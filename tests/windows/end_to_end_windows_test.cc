@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zeplorn.exe end to end on Windows (and under Wine): fixture folders made
 // with the system's own calls, the program run as a child process with its
 // output caught in files. The system decides the order of the names, so

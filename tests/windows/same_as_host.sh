@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Lists one folder of odd, real data with the host's build and with
 # zeplorn.exe under Wine, and checks that the file lines are the same as a
 # set (each system decides the order), every Windows line ending in CR LF.

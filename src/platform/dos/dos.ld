@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* ZEPLORN.COM: code, data, the zero-initialised data (the read buffer
    among it) and the stack, all in the one 64 KiB segment that DOS gives a
    .COM program, from offset 0100h, after the program segment prefix. */

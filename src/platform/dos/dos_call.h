@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls on the MS-DOS services (INT 21h), register by register. The
 // program is one .COM segment, so every pointer is an offset into it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // find_first / find_next on MS-DOS: the system's own search (4Eh, 4Fh)
 // decides what matches and writes each match into the caller's record.
 #include "dos_call.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record MS-DOS fills on find first (4Eh) and find next (4Fh): the
 // disk transfer area of those calls, byte for byte as the system lays it.
 #pragma once

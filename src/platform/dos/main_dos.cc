@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ZEPLORN.COM's program: the listing.
 #include "listing.h"
 #include "start_dos.h"

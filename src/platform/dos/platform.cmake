@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The MS-DOS platform: its services straight on INT 21h, its search
 # backend, the memory routines the compiler calls, and its start-up, all
 # linked with no library into one flat 64 KiB image, ZEPLORN.COM; and a

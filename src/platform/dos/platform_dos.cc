@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing's system services on MS-DOS, straight on INT 21h: handles
 // for files (3Dh, 3Fh, 3Eh), handle 1 for the listing (40h) and 4Ch to end.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory and string routines that the compiler and the listing call,
 // for a build with no C library. Plain byte loops: they move a few hundred
 // bytes a run, and the file data is never copied.

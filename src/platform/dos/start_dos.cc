@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start on MS-DOS. DOS loads a .COM file at offset 0100h of
 // one segment, right after the program segment prefix, with CS = DS = ES
 // = SS, and jumps to its first byte: `start` below, which the linker

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the MS-DOS start-up runs once the command tail is split.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The MS-DOS build's tests: no test framework runs in DOS, so the engine's
 # checks are a DOS program of their own, CRCTEST.COM; it and ZEPLORN.COM
 # run in DOSBox on a FAT floppy image (tests/dos/run_dos_tests.sh), beside

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The machine's own g++ making 16-bit real-mode code for MS-DOS: code that
 # runs on a 386 or later, with no C or C++ library and no libgcc.
 set(CMAKE_SYSTEM_NAME Generic)

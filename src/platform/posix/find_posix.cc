@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // find_first / find_next on POSIX, which has no such service: the backend
 // reads the directory once, keeps the names that match the pattern, sorted
 // by their bytes so that two listings of the same files compare line by

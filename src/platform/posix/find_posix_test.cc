@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX find backend, through the search layer above it.
 #include "search/file_search.h"
 

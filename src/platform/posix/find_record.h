@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record one file search fills, one match at a time, as the POSIX
 // backend lays it out (what every platform's must hold: platform.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start on POSIX: the system has split the command line.
 #include "listing.h"
 #include "platform.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The POSIX platform: its services and search backend, its start-up, and
 # a Debian package of the program and its man page.
 target_sources(zeplorn_core PRIVATE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing's system services on POSIX, straight on the system calls: a
 // listing is one open, a few large reads and a close per file, and output
 // leaves in large writes (output.cc gathers it).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The POSIX build's tests: its search backend's unit tests, and the
 # end-to-end tests that run the program on fixture folders, some of them
 # under injected faults.

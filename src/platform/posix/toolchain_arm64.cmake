@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian's cross compiler for 64-bit ARM Linux, the programs it makes run
 # here under qemu-user with the cross C library as their root.
 set(CMAKE_SYSTEM_NAME Linux)

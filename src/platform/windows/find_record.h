@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record one file search fills, one match at a time, as the Windows
 // backend lays it out: the system's search handle and the match's name in
 // UTF-8.

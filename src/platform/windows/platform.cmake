@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows platform: its services and search backend, its start-up, and
 # a zip of the program, the README and the licence, to unpack anywhere.
 target_sources(zeplorn_core PRIVATE

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows build's tests, under Wine: the units' tests, and end-to-end
 # tests that run zeplorn.exe on fixture folders. Each test program runs as
 # one test, as every start of Wine costs time. The first test makes the

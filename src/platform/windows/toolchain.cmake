@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian's MinGW-w64 cross compiler making 64-bit Windows programs, linked
 # statically so that the one .exe needs only the system's own DLLs. The
 # POSIX threads flavour of the compiler, as GoogleTest wants std::thread.
