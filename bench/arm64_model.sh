@@ -26,7 +26,7 @@ if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   dpkg --add-architecture arm64
   apt-get update -q
 fi
-(cd "$work" && apt-get download -q zlib1g-dev:arm64 2> /dev/null && dpkg-deb -x zlib1g-dev_*_arm64.deb zlib)
+(cd "$work" && apt-get download -q zlib1g-dev:arm64 > /dev/null && dpkg-deb -x zlib1g-dev_*_arm64.deb zlib)
 (cd "$work" && ar x zlib/usr/lib/aarch64-linux-gnu/libz.a crc32.o)
 
 objects=build/arm64/CMakeFiles
@@ -34,13 +34,16 @@ objects=build/arm64/CMakeFiles
 # loop folds, the trip count of each loop inside that one, in order, and
 # an instruction the loop holds, where the function has other loops
 # (bench/arm64_loop.py takes the loop from the disassembly).
-#   bitsliced  128 lanes of a 16-byte window
+#   bitsliced  128 lanes of a 16-byte window; bitsliced-eor3 the same
+#              with the SHA3 extension's EOR3, which of the three cores
+#              only the Apple A13 has
 #   lanes      16 lanes (4 vectors of 4) of one 4-byte word; its 32 steps
 #              a word run as 5 rounds of 6 steps, and 2 more
 #   zlib       5 braids of 8-byte words (N = 5, W = 8 in zlib's crc32.c),
 #              the fifth loaded from 32 bytes on
 kernels=(
   "bitsliced|$objects/zeplorn_core.dir/src/checksum/crc32_bitsliced_neon.cc.o|crc32_bitsliced_neon|2048||"
+  "bitsliced-eor3|$objects/crc32_bitsliced_neon_eor3.dir/src/checksum/crc32_bitsliced_neon.cc.o|crc32_bitsliced_neon_eor3|2048||"
   "lanes|$objects/crc32_lanes_neon.dir/src/checksum/crc32_lanes.cc.o|crc32_lanes_neon|64|5|"
   "zlib|$work/crc32.o|crc32_z|40||ldr\tx[0-9]+, \[x[0-9]+, #32\]"
 )
@@ -50,26 +53,35 @@ loop_of() {  # OBJECT FUNCTION TRIPS PATTERN
   aarch64-linux-gnu-objdump -d -C --no-show-raw-insn "$1" | python3 bench/arm64_loop.py "$2" "$3" "$4"
 }
 
-printf '%-10s' "cycles/B"
+printf '%-16s' "cycles/B"
 for core in "${cores[@]}"; do printf '%14s' "$core"; done
 echo
 declare -A per_byte
 for entry in "${kernels[@]}"; do
   IFS='|' read -r name object function bytes trips pattern <<< "$entry"
   loop_of "$object" "$function" "$trips" "$pattern" > "$work/$name.s"
-  printf '%-10s' "$name"
+  printf '%-16s' "$name"
   for core in "${cores[@]}"; do
-    cycles=$(llvm-mca -mtriple=aarch64 -mcpu="$core" -iterations=200 "$work/$name.s" 2> /dev/null |
-      awk '/^Total Cycles:/ { print $3 }')
+    if [[ $name == *eor3 && $core != apple-a13 ]]; then
+      per_byte[$name,$core]=-
+      printf '%14s' -
+      continue
+    fi
+    cycles=$(llvm-mca -mtriple=aarch64 -mcpu="$core" -mattr=+sha3 -iterations=200 "$work/$name.s" \
+      2> /dev/null | awk '/^Total Cycles:/ { print $3 }')
     per_byte[$name,$core]=$(python3 -c "print(f'{$cycles / 200 / $bytes:.2f}')")
     printf '%14s' "${per_byte[$name,$core]}"
   done
   echo
 done
-for name in bitsliced lanes; do
-  printf '%-10s' "$name/zlib"
+for name in bitsliced bitsliced-eor3 lanes; do
+  printf '%-16s' "$name/zlib"
   for core in "${cores[@]}"; do
-    printf '%14s' "$(python3 -c "print(f'{${per_byte[$name,$core]} / ${per_byte[zlib,$core]}:.2f}')")"
+    if [ "${per_byte[$name,$core]}" = - ]; then
+      printf '%14s' -
+    else
+      printf '%14s' "$(python3 -c "print(f'{${per_byte[$name,$core]} / ${per_byte[zlib,$core]}:.2f}')")"
+    fi
   done
   echo
 done

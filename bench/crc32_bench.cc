@@ -98,6 +98,7 @@ BENCHMARK_CAPTURE(fold_kernel, plain, crc32_kernel::plain);
 BENCHMARK_CAPTURE(fold_kernel, carry, crc32_kernel::carry);
 BENCHMARK_CAPTURE(fold_kernel, neon, crc32_kernel::neon);
 BENCHMARK_CAPTURE(fold_kernel, neon_bitsliced, crc32_kernel::neon_bitsliced);
+BENCHMARK_CAPTURE(fold_kernel, neon_bitsliced_eor3, crc32_kernel::neon_bitsliced_eor3);
 BENCHMARK_CAPTURE(fold_kernel, sse2, crc32_kernel::sse2);
 BENCHMARK_CAPTURE(fold_kernel, avx2, crc32_kernel::avx2);
 BENCHMARK_CAPTURE(fold_kernel, avx512, crc32_kernel::avx512);

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "checksum/crc32.h"
 
+#if ZEPLORN_CRC32_NEON && defined(__linux__)
+#include <sys/auxv.h>
+#endif
+
 #include "checksum/crc32_bits.h"
 #include "checksum/crc32_bitsliced.h"
 #include "checksum/crc32_carry.h"
@@ -52,6 +56,12 @@ bool crc32_kernel_available(crc32_kernel kernel) {
     case crc32_kernel::neon:  // Advanced SIMD: every 64-bit ARM CPU has it
     case crc32_kernel::neon_bitsliced:
       return true;
+    case crc32_kernel::neon_bitsliced_eor3:
+#if defined(__linux__)
+      return (getauxval(AT_HWCAP) & HWCAP_SHA3) != 0;
+#else
+      return false;  // where the system cannot be asked, the kernel for every CPU
+#endif
 #endif
 #if ZEPLORN_CRC32_X86_VECTORS
     case crc32_kernel::sse2:
@@ -92,6 +102,9 @@ std::uint32_t crc32_fold_with(crc32_kernel kernel, std::uint32_t crc, const unsi
     // bytes, goes to the 16 lanes of 32-bit registers.
     case crc32_kernel::neon_bitsliced:
       return fold_in_lanes(crc32_bitsliced_neon, {crc32_bitsliced_neon_lanes, 16, 16},
+                           crc32_kernel::neon, crc, data, count);
+    case crc32_kernel::neon_bitsliced_eor3:
+      return fold_in_lanes(crc32_bitsliced_neon_eor3, {crc32_bitsliced_neon_lanes, 16, 16},
                            crc32_kernel::neon, crc, data, count);
 #endif
 #if ZEPLORN_CRC32_X86_VECTORS

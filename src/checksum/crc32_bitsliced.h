@@ -25,3 +25,8 @@ inline constexpr std::size_t crc32_bitsliced_neon_lanes = 128;
 // multiple of 16. Needs Advanced SIMD, which every 64-bit ARM CPU has.
 std::uint32_t crc32_bitsliced_neon(std::uint32_t crc, const unsigned char* data,
                                    std::size_t lane_length);
+
+// The same, with three planes XORed in one instruction: needs the SHA3
+// extension's EOR3 (ARMv8.2 and later).
+std::uint32_t crc32_bitsliced_neon_eor3(std::uint32_t crc, const unsigned char* data,
+                                        std::size_t lane_length);

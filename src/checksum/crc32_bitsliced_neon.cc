@@ -19,6 +19,10 @@
 // plane j. The join runs the bit transpose backwards, to have each lane's
 // register whole in a 32-bit slot, then joins them as crc32_lanes.cc
 // explains, halves at a time.
+//
+// Built twice: as crc32_bitsliced_neon for every ARM64 CPU, and, with
+// CRC32_BITSLICED_NEON_EOR3 and the SHA3 extension's instructions, as
+// crc32_bitsliced_neon_eor3, whose fold XORs three planes in one EOR3.
 #include <arm_neon.h>
 
 #include <bit>
@@ -29,10 +33,18 @@
 
 namespace {
 
+#ifndef CRC32_BITSLICED_NEON_NAME
+#define CRC32_BITSLICED_NEON_NAME crc32_bitsliced_neon
+#endif
+
 struct neon_ops {
   using plane = uint8x16_t;
   static plane xor2(plane a, plane b) { return veorq_u8(a, b); }
+#if CRC32_BITSLICED_NEON_EOR3
+  static plane xor3(plane a, plane b, plane c) { return veor3q_u8(a, b, c); }
+#else
   static plane xor3(plane a, plane b, plane c) { return veorq_u8(veorq_u8(a, b), c); }
+#endif
 };
 
 // Vectors a and a + 8 among 16 become their bytes interleaved, the lower
@@ -179,8 +191,8 @@ std::uint32_t join(uint8x16_t* plane, std::size_t lane_length) {
 
 }  // namespace
 
-std::uint32_t crc32_bitsliced_neon(std::uint32_t crc, const unsigned char* data,
-                                   std::size_t lane_length) {
+std::uint32_t CRC32_BITSLICED_NEON_NAME(std::uint32_t crc, const unsigned char* data,
+                                        std::size_t lane_length) {
   uint8x16_t plane[32];
   set_registers(plane, crc);
   window_planes window;

@@ -42,7 +42,8 @@ class Crc32Kernel : public testing::TestWithParam<crc32_kernel> {
 // ones.
 std::size_t first_own_length(crc32_kernel kernel) {
   if (kernel == crc32_kernel::bitsliced) return 512 * 16;
-  if (kernel == crc32_kernel::neon_bitsliced) return 128 * 16;
+  if (kernel == crc32_kernel::neon_bitsliced || kernel == crc32_kernel::neon_bitsliced_eor3)
+    return 128 * 16;
   return 0;
 }
 
@@ -157,6 +158,8 @@ std::string kernel_name(const testing::TestParamInfo<crc32_kernel>& info) {
       return "neon";
     case crc32_kernel::neon_bitsliced:
       return "neon_bitsliced";
+    case crc32_kernel::neon_bitsliced_eor3:
+      return "neon_bitsliced_eor3";
     case crc32_kernel::sse2:
       return "sse2";
     case crc32_kernel::avx2:

@@ -158,8 +158,10 @@ fake_result fake_run(const fake_system& given, const std::vector<std::string>& a
     put(report, seen.out);
     put(report, seen.err);
     put(report, std::to_string(seen.most_open));
-    for (const std::string& path : seen.opened) put(report, "o" + path);
-    for (std::size_t count : seen.writes) put(report, "w" + std::to_string(count));
+    // Each opened path and each write's size, marked o and w.
+    for (const std::string& path : seen.opened) put(report, std::string(1, 'o').append(path));
+    for (std::size_t count : seen.writes)
+      put(report, std::string(1, 'w').append(std::to_string(count)));
     for (std::size_t done = 0; done < report.size();) {
       const ssize_t written = write(channel[1], report.data() + done, report.size() - done);
       if (written <= 0) _exit(1);

@@ -55,7 +55,7 @@ endif()
 # Every vector kernel keeps to shifts and XORs: no CRC32 instruction and no
 # carry-less multiply in the program.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-  set(vector_kernels crc32_lanes_neon crc32_bitsliced_neon)
+  set(vector_kernels crc32_lanes_neon crc32_bitsliced_neon crc32_bitsliced_neon_eor3)
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
   set(vector_kernels crc32_lanes_sse2 crc32_lanes_avx2 crc32_lanes_avx512 crc32_bitsliced)
 endif()
