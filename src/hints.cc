@@ -68,6 +68,51 @@ bool looks_like_option(const char* pattern) {
   return pattern[0] == '-' || (shell.slash_options && std::strncmp(pattern, "/?", 2) == 0);
 }
 
+// Says, as the user would type it, `before`, the first `length` bytes of
+// `text` and `after`.
+void say_example(const char* before, const char* text, std::size_t length, const char* after) {
+  static char example[open_path_size + 8];
+  const std::size_t before_length = std::strlen(before), after_length = std::strlen(after);
+  if (before_length + length + after_length >= sizeof example) return;
+  std::memcpy(example, before, before_length);
+  std::memcpy(example + before_length, text, length);
+  std::memcpy(example + before_length + length, after, after_length + 1);
+  say_quoted(example);
+}
+
+// What follows a folder's name to make a pattern of its files: a star,
+// after a separator unless it ends in one or is a bare drive (Z:* is the
+// current folder of drive Z:, Z:\* its root).
+const char* folder_star(const char* folder, std::size_t length, pattern_split split) {
+  if (is_separator(folder[length - 1]) || length == split.drive_length) return "*";
+  static const char separated[] = {shell.separator, '*', '\0'};
+  return separated;
+}
+
+// On a system without drives, says how to reach what a pattern that
+// begins with one names here, when there is such a thing: the file or
+// folder it names, or the folder its wildcards are in.
+void hint_name_here(const char* pattern, pattern_split split) {
+  const std::size_t length = std::strlen(pattern);
+  const char* here = shell.separator == '/' ? "./" : ".\\";
+  if (has_wildcard(pattern)) {
+    if (split.prefix_length > split.drive_length &&
+        folder_error(pattern, split.prefix_length) == 0) {
+      say("; for the folder of that name here: zeplorn ");
+      say_example(here, pattern, length, "");
+    }
+    return;
+  }
+  const path_kind kind = path_kind_of(pattern);
+  if (kind == path_kind::folder) {
+    say("; for the folder of that name here: zeplorn ");
+    say_example(here, pattern, length, folder_star(pattern, length, {0, 0}));
+  } else if (kind == path_kind::file) {
+    say("; for the file of that name here: zeplorn ");
+    say_example(here, pattern, length, "");
+  }
+}
+
 }  // namespace
 
 void hint_arguments(int argc, const char* const* argv) {
@@ -85,12 +130,22 @@ void hint_arguments(int argc, const char* const* argv) {
 }
 
 void hint_empty_listing(const char* pattern, pattern_split split) {
+  const std::size_t length = std::strlen(pattern);
   if (looks_like_option(pattern)) {
     say("zeplorn: ");
-    say_typed(pattern, std::strlen(pattern));
+    say_typed(pattern, length);
     say(" matched no file; zeplorn takes one file pattern and no options: see ");
     say(shell.manual);
-    end_line();
+  } else if (!shell.drives && split.drive_length != 0) {
+    // Nothing was searched: what follows the drive is not looked for.
+    say("zeplorn: ");
+    say_typed(pattern, length);
+    say(" begins with a drive, and drives name nothing on this system");
+    hint_name_here(pattern, split);
+  } else if (shell.keeps_single_quotes && length >= 2 && pattern[0] == '\'' &&
+             pattern[length - 1] == '\'') {
+    say("zeplorn: this shell passes quotes on to the program; without them: zeplorn ");
+    say_example("", pattern + 1, length - 2, "");
   } else if (const int error = folder_error(pattern, split.prefix_length); error != 0) {
     char reason[256];
     error_words(error, reason, sizeof reason);
@@ -103,22 +158,22 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
     say_typed(reason, std::strlen(reason));
     if (shell.expands_wildcards && pattern[0] == '~')
       say("; the shell expands ~ only outside quotes");
-    end_line();
-  } else if (pattern[0] != '\0' && !has_wildcard(pattern) && is_folder(pattern)) {
+  } else if (length == 0 || has_wildcard(pattern)) {
+    return;
+  } else if (const path_kind kind = path_kind_of(pattern); kind == path_kind::folder) {
     say("zeplorn: ");
-    say_typed(pattern, std::strlen(pattern));
+    say_typed(pattern, length);
     say(" is a folder; to list its files: zeplorn ");
-    // The folder, a separator unless it ends in one, and a star.
-    static char example[open_path_size + 2];
-    const std::size_t length = std::strlen(pattern);
-    if (length + 2 < sizeof example) {
-      std::memcpy(example, pattern, length);
-      std::size_t end = length;
-      if (!is_separator(pattern[length - 1])) example[end++] = shell.separator;
-      example[end++] = '*';
-      example[end] = '\0';
-      say_quoted(example);
-    }
-    end_line();
+    say_example("", pattern, length, folder_star(pattern, length, split));
+  } else if (kind == path_kind::device || kind == path_kind::fifo || kind == path_kind::other) {
+    say("zeplorn: ");
+    say_typed(pattern, length);
+    say(kind == path_kind::device ? " is a device"
+        : kind == path_kind::fifo ? " is a FIFO"
+                                  : " is not a regular file");
+    say(", and zeplorn never reads one");
+  } else {
+    return;
   }
+  end_line();
 }

@@ -2,7 +2,8 @@
 // One line on standard error where a user would otherwise be left
 // guessing why nothing was listed: several arguments where the shell
 // expanded a pattern, a folder named without a wildcard, a folder that
-// cannot be searched, an option the program does not have. Standard
+// cannot be searched, an option the program does not have, a drive where
+// there are none, a device that is never read, quotes the shell kept. Standard
 // output and the exit status stay as they are. The MS-DOS build gives no
 // hints (its hints_dos.cc does nothing).
 #pragma once
@@ -27,5 +28,8 @@ void hint_empty_listing(const char* pattern, pattern_split split);
 // error code, which error_words (platform.h) puts in words.
 int folder_error(const char* folder, std::size_t length);
 
-// True when `path` names a folder.
-bool is_folder(const char* path);
+// What a path names, as far as the hints tell it apart.
+enum class path_kind { none, file, folder, device, fifo, other };
+
+// What `path`, as typed, names, links followed.
+path_kind path_kind_of(const char* path);

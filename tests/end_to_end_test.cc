@@ -113,9 +113,10 @@ TEST(Listing, PatternsThatMatchNothing) {
        "zeplorn: sub/ is a folder; to list its files: zeplorn 'sub/*'\n"},
       {"missing/*.*", "Listing for missing/\n" + heading,
        "zeplorn: can't search missing/: No such file or directory\n"},
-      {"C:*.*", heading, "zeplorn: can't search C:: No such file or directory\n"},
+      {"C:*.*", heading,
+       "zeplorn: C:*.* begins with a drive, and drives name nothing on this system\n"},
       {"C:\\SRC\\*.C", "Listing for C:\\SRC\\\n" + heading,
-       "zeplorn: can't search C:\\SRC\\: No such file or directory\n"},
+       "zeplorn: C:\\SRC\\*.C begins with a drive, and drives name nothing on this system\n"},
       {"-x*", heading,  // not an option: there are none
        "zeplorn: -x* matched no file; zeplorn takes one file pattern and no options: see man "
        "zeplorn\n"},

@@ -23,7 +23,8 @@ struct hint_case {
   std::string err;
 };
 
-// A folder holding a.txt, b.txt, sub/x.txt and a plain file f.
+// A folder holding a.txt, b.txt, sub/x.txt, a plain file f, a folder and
+// a file whose names look like drives, and a FIFO.
 class Hints : public testing::Test {
  protected:
   void SetUp() override {
@@ -33,6 +34,9 @@ class Hints : public testing::Test {
     ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
     write_file(folder / "sub/x.txt", "abc");
     ASSERT_EQ(mkdir((folder / "s\x1b[2Jd").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder / "C:").c_str(), 0755), 0);
+    write_file(folder / "x:y", "abc");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
   }
 
   void check(const hint_case& c) {
@@ -51,6 +55,9 @@ class Hints : public testing::Test {
 };
 
 TEST_F(Hints, SayWhyNothingWasListed) {
+  const std::string drive = "zeplorn: ";
+  const std::string here = " begins with a drive, and drives name nothing on this system; for the ";
+  const std::string reach = " of that name here: zeplorn ";
   const std::string quote_it =
       " arguments, but one pattern is taken; quote it so that the shell passes it whole, "
       "for example: zeplorn ";
@@ -98,6 +105,27 @@ TEST_F(Hints, SayWhyNothingWasListed) {
        0,
        "zeplorn: - matched no file; zeplorn takes one file pattern and no options: see man "
        "zeplorn\n"},
+      // A drive, which names nothing here: the file or folder of its name
+      // that is here, and how to reach it.
+      {{"C:*.*"},
+       "",
+       heading,
+       0,
+       "zeplorn: C:*.* begins with a drive, and drives name nothing on this system\n"},
+      {{"C:"}, "", heading, 0, drive + "C:" + here + "folder" + reach + "'./C:/*'\n"},
+      {{"C:/*.c"},
+       "",
+       "Listing for C:/\n" + heading,
+       0,
+       drive + "C:/*.c" + here + "folder" + reach + "'./C:/*.c'\n"},
+      {{"x:y"}, "", heading, 0, drive + "x:y" + here + "file" + reach + "'./x:y'\n"},
+      // What is never read, named alone.
+      {{"fifo"}, "", heading, 0, "zeplorn: fifo is a FIFO, and zeplorn never reads one\n"},
+      {{"/dev/null"},
+       "",
+       "Listing for /dev/\n" + heading,
+       0,
+       "zeplorn: /dev/null is a device, and zeplorn never reads one\n"},
       // No hint: no argument, a wildcard that matches nothing, a listing.
       {{}, "", usage, 2, ""},
       {{"*.none"}, "", heading, 0, ""},

@@ -61,6 +61,12 @@ fill_odd_folder() {
   make_file 'Ærøskøbing' 'latin' '2005-07-14 12:00:00'
   make_file '漢字.txt' 'cjk' '2024-06-01 00:00:00'
   make_file '😀 smile.bin' 'emoji' '2024-06-01 00:00:00'
+  # One character in two bytes, the same letter in two cases, and letters
+  # of other scripts that have case.
+  make_file 'é.txt' 'small e' '2024-06-01 00:00:00'
+  make_file 'É.TXT' 'capital E' '2024-06-01 00:00:00'
+  make_file 'σοφία.txt' 'greek' '2024-06-01 00:00:00'
+  make_file 'Привет.doc' 'cyrillic' '2024-06-01 00:00:00'
   # Names that print otherwise than they are spelt, or in more or fewer
   # columns than characters: each build must show them alike.
   make_file $'e\xcc\x81t\xc3\xa9' 'decomposed' '2024-06-01 00:00:00'

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -22,7 +23,7 @@ TEST(NameMatches, FollowsTheWildcardRules) {
       {"@[`{", "@[`{", true},  // the bytes beside them do not
       {"@", "`", false},
       {"[", "{", false},
-      {"\xe9.txt", "\xc9.txt", false},  // only ASCII letters fold
+      {"\xe9.txt", "\xc9.txt", false},  // bytes outside UTF-8 do not fold
       {"[a].txt", "[a].txt", true},     // brackets are ordinary
       {"[a].txt", "a.txt", false},
       {"*", "anything.at.all", true},
@@ -48,10 +49,52 @@ TEST(NameMatches, FollowsTheWildcardRules) {
       {"A?C", "A.C", true},
       {"", "a", false},
       {"a", "", false},
+      {"??.txt", ".txt", true},  // a leading run of ? may match nothing
+      {"??x", "x", false},
+      {"?.txt", "\xc3\xa9.txt", true},  // ? is one character, not one byte
+      {"??.txt", "\xc3\xa9t.txt", true},
+      {"?.txt", "\xe6\xbc\xa2.txt", true},
+      {"?.txt", "\xe6\xbc\xa2\xe5\xad\x97.txt", false},
+      {"?.bin", "\xf0\x9f\x98\x80.bin", true},
+      {"a?b",
+       "a\xff"
+       "b",
+       true},  // a stray byte is a character of its own
+      {"a?b",
+       "a\xff\xfe"
+       "b",
+       false},
+      {"a?", "a\xc3", true},              // so is a cut-off sequence
+      {"x???y", "x\xed\xa0\x80y", true},  // and each byte of a surrogate
+      {"x?y", "x\xed\xa0\x80y", false},
+      {"\xc3\xa9*", "\xc3\x89.TXT", true},  // every script folds case
+      {"\xce\xa3\xce\x9f\xce\xa6\xce\x99\xce\x91.txt",
+       "\xcf\x83\xce\xbf\xcf\x86\xce\xb9\xce\xb1.TXT", true},
+      {"\xcf\x82", "\xce\xa3", true},  // final sigma
+      {"\xd0\xbf\xd1\x80\xd0\xb8*", "\xd0\x9f\xd0\xa0\xd0\x98\xd0\x92\xd0\x95\xd0\xa2", true},
+      {"\xd0\xbf", "\xd1\x80", false},
+      {"k", "\xe2\x84\xaa", true},                 // KELVIN SIGN
+      {"A??.TXT", "A\xc3\xa9\xc3\xa9.txt", true},  // the optional run counts characters
+      {"A??.TXT", "A\xc3\xa9\xc3\xa9\xc3\xa9.txt", false},
+      {"A??", "A\xe6\xbc\xa2\xe5\xad\x97", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(name_matches(c.pattern, c.name), c.matches)
         << "pattern '" << c.pattern << "' name '" << c.name << "'";
+}
+
+TEST(NameMatches, FoldsCaseByTheUnicodeTable) {
+  struct {
+    std::uint32_t point, folded;
+  } const cases[] = {
+      {'A', 'a'},         {'Z', 'z'},         {'a', 'a'},         {'@', '@'},
+      {0x00C0, 0x00E0},   {0x00D7, 0x00D7},   {0x00DE, 0x00FE},   {0x0100, 0x0101},
+      {0x0101, 0x0101},   {0x012E, 0x012F},   {0x0130, 0x0130},   {0x1E9E, 0x00DF},
+      {0x03A3, 0x03C3},   {0x03C2, 0x03C3},   {0x0410, 0x0430},   {0x042F, 0x044F},
+      {0x10400, 0x10428}, {0x1E921, 0x1E943}, {0x1E922, 0x1E922}, {0x10FFFF, 0x10FFFF},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(folded_case(c.point), c.folded) << std::hex << "U+" << c.point;
 }
 
 TEST(NameMatches, ManyStarsAgainstALongNameDoNotBacktrack) {
@@ -70,6 +113,15 @@ TEST(NameMatches, HandlesTheLongestNamesAndRefusesLonger) {
   EXPECT_TRUE(name_matches("*", longest.c_str()));
   EXPECT_TRUE(name_matches("*.", longest.c_str()));
   EXPECT_FALSE(name_matches("*", (longest + "a").c_str()));
+  // The longest names of two-byte characters and of stray bytes.
+  std::string accented;
+  while (accented.size() + 2 <= longest_matched_name) accented += "\xc3\xa9";
+  const std::string questions(accented.size() / 2, '?');
+  EXPECT_TRUE(name_matches(questions.c_str(), accented.c_str()));
+  EXPECT_FALSE(name_matches(("x" + questions).c_str(), accented.c_str()));
+  EXPECT_TRUE(name_matches("*\xc3\x89", accented.c_str()));
+  const std::string stray(longest_matched_name, '\xff');
+  EXPECT_TRUE(name_matches(std::string(longest_matched_name, '?').c_str(), stray.c_str()));
 }
 
 }  // namespace

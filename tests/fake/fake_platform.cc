@@ -134,8 +134,11 @@ int folder_error(const char* folder, std::size_t length) {
   return length == 0 || disk.folders.count(folder_name(folder, length)) ? 0 : no_more_files;
 }
 
-bool is_folder(const char* path) {
-  return disk.folders.count(folder_name(path, std::strlen(path))) != 0;
+path_kind path_kind_of(const char* path) {
+  if (disk.folders.count(folder_name(path, std::strlen(path))) != 0) return path_kind::folder;
+  for (const fake_file& file : disk.files)
+    if (file.name == path) return file.device ? path_kind::device : path_kind::file;
+  return path_kind::none;
 }
 
 void process_exit(int status) { std::exit(status); }

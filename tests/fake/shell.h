@@ -4,4 +4,4 @@
 
 #include "shell_rules.h"
 
-inline constexpr shell_rules shell = {true, '/', false, "man zeplorn"};
+inline constexpr shell_rules shell = {true, '/', false, false, false, "man zeplorn"};

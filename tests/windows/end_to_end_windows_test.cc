@@ -303,6 +303,11 @@ TEST(Hints, SayWhyNothingWasListedOnStandardError) {
       {"f\\*", "Listing for f\\\r\n" + crlf_heading, 0, "zeplorn: can't search f\\: "},
       {"--help", crlf_heading, 0, "zeplorn: --help" + options},
       {"/?", "Listing for /\r\n" + crlf_heading, 0, "zeplorn: /?" + options},
+      // A bare drive: its current folder, not its root.
+      {"Z:", crlf_heading, 0, "zeplorn: Z: is a folder; to list its files: zeplorn Z:*\r\n"},
+      // cmd.exe passes single quotes on.
+      {"'*.*'", crlf_heading, 0,
+       "zeplorn: this shell passes quotes on to the program; without them: zeplorn *.*\r\n"},
       {"", usage, 2, ""},
       {"*.none", crlf_heading, 0, ""},
       {"a.txt", crlf_heading + abc_line("a.txt"), 0, ""},
@@ -392,11 +397,11 @@ TEST(Listing, APatternNamingAFileWithADeviceStemListsThatFile) {
 
 TEST(Listing, DevicesNamedByThePatternAreNeverRead) {
   temp_folder folder;
-  for (const char* pattern : {"NUL", "CON", "COM1", "CONIN$", "nul.txt"}) {
+  for (const std::string pattern : {"NUL", "CON", "COM1", "CONIN$", "nul.txt"}) {
     const program_result result = run_zeplorn(pattern, folder.path());
     EXPECT_EQ(result.status, 0u) << pattern;
-    for (const std::string& line : file_lines(result.out, crlf_heading))
-      EXPECT_TRUE(line.starts_with("Can't open ")) << pattern << ": " << line;
+    EXPECT_EQ(result.out, crlf_heading) << pattern;
+    EXPECT_EQ(result.err, "zeplorn: " + pattern + " is a device, and zeplorn never reads one\r\n");
   }
 }
 

@@ -8,7 +8,8 @@
 # reserved for devices), names outside ASCII, and a folder deeper than 260
 # characters; its dates straddle the changes of daylight saving rules.
 # Runs in UTC and in two zones with daylight saving time, whose offset
-# each date must get as it stood then.
+# each date must get as it stood then. Patterns outside ASCII must find the
+# same files on both.
 #
 #   same_as_host.sh HOST_ZEPLORN WORK_FOLDER WINE_COMMAND... ZEPLORN_EXE
 set -euo pipefail
@@ -42,7 +43,7 @@ compare() {  # ZONE PATTERN
   if grep -q $'[^\r]$' <<< "${windows_output%end}"; then
     echo "FAIL ($1, $2): a Windows line does not end in CR LF"
     failures=$((failures + 1))
-  elif ! diff <(echo "$host_lines") <(file_lines "$1" <<< "${windows_output%end}"); then
+  elif ! diff <(echo "$host_lines" | sed '/^$/d') <(file_lines "$1" <<< "${windows_output%end}"); then
     echo "FAIL ($1, $2): the file lines differ (< host, > Windows)"
     failures=$((failures + 1))
   fi
@@ -50,6 +51,13 @@ compare() {  # ZONE PATTERN
 for zone in UTC America/New_York Europe/Berlin; do
   compare "$zone" '*'
   compare "$zone" "$deep*"
+done
+# Wildcards and case over names outside ASCII: `?` is one character, and
+# letters of every script match without regard to case. (Wine's search
+# does not let a run of `?` before a dot match fewer, as Windows' does, so
+# the `?` here match exactly.)
+for pattern in '?.txt' '?rø*' 'σ?φ*' '漢?.txt' 'É*' 'CAFÉ.*' 'ΣΟΦΊΑ.*' 'привет.*' '?'; do
+  compare UTC "$pattern"
 done
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

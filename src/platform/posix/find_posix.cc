@@ -173,8 +173,12 @@ int folder_error(const char* folder, std::size_t length) {
   return 0;
 }
 
-bool is_folder(const char* path) {
+path_kind path_kind_of(const char* path) {
   struct stat status;
-  return stat(directory_path(path, std::strlen(path)).c_str(), &status) == 0 &&
-         S_ISDIR(status.st_mode);
+  if (stat(directory_path(path, std::strlen(path)).c_str(), &status) != 0) return path_kind::none;
+  if (S_ISREG(status.st_mode)) return path_kind::file;
+  if (S_ISDIR(status.st_mode)) return path_kind::folder;
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return path_kind::device;
+  if (S_ISFIFO(status.st_mode)) return path_kind::fifo;
+  return path_kind::other;
 }

@@ -4,6 +4,7 @@
 
 #include "shell_rules.h"
 
-// A POSIX shell expands wildcards and `~` unless they are quoted; `/`
-// separates folders; the manual is the man page.
-inline constexpr shell_rules shell = {true, '/', false, "man zeplorn"};
+// A POSIX shell expands wildcards and `~` unless they are quoted and takes
+// the quotes away; `/` separates folders; there are no drives; the manual
+// is the man page.
+inline constexpr shell_rules shell = {true, '/', false, false, false, "man zeplorn"};

@@ -102,4 +102,7 @@ endif()
 if(NOT CMAKE_CROSSCOMPILING)
   add_test(NAME unicode_table
     COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/src/unicode_table.py' /usr/share/unicode | diff - '${CMAKE_CURRENT_SOURCE_DIR}/src/unicode_table.inc'")
+  # So is the table by which the matcher folds case.
+  add_test(NAME case_fold_table
+    COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/src/search/case_fold_table.py' /usr/share/unicode | diff - '${CMAKE_CURRENT_SOURCE_DIR}/src/search/case_fold_table.inc'")
 endif()

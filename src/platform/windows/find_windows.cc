@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "hints.h"
 #include "listing.h"
@@ -127,9 +128,17 @@ int folder_error(const char* folder, std::size_t length) {
   return error == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(error);
 }
 
-bool is_folder(const char* path) {
-  static wchar_t wide_path[wide_path_size];
-  if (!long_form_path(path, std::strlen(path), wide_path)) return false;
-  const DWORD attributes = GetFileAttributesW(wide_path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+path_kind path_kind_of(const char* path) {
+  // A device's name (NUL, CON, COM1, nul.txt) is a device wherever it is
+  // typed: the system's own path rules say so, and the search never finds
+  // one.
+  static wchar_t typed[wide_path_size], full[wide_path_size];
+  if (wtf8_to_wide(path, std::strlen(path), typed, wide_path_size) >= 0 &&
+      GetFullPathNameW(typed, wide_path_size, full, nullptr) != 0 &&
+      std::wcsncmp(full, L"\\\\.\\", 4) == 0)
+    return path_kind::device;
+  if (!long_form_path(path, std::strlen(path), typed)) return path_kind::none;
+  const DWORD attributes = GetFileAttributesW(typed);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return path_kind::none;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? path_kind::folder : path_kind::file;
 }

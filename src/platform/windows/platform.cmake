@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The Windows platform: its services and search backend, its start-up, and
-# a zip of the program, the README and the licence, to unpack anywhere.
+# a zip of the program, its README.txt for Windows and the licence, to
+# unpack anywhere.
 target_sources(zeplorn_core PRIVATE
   ${ZEPLORN_PLATFORM_DIR}/find_windows.cc
   ${ZEPLORN_PLATFORM_DIR}/platform_windows.cc
@@ -12,7 +13,9 @@ target_link_options(zeplorn PRIVATE -municode)
 
 install(TARGETS zeplorn RUNTIME DESTINATION .)
 write_with_crlf(LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
-install(FILES README.md ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+write_with_crlf(docs/windows/README.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+        DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_STRIP_FILES ON)
 
