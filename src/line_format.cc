@@ -38,7 +38,7 @@ struct line_writer {
   // line has room for it: the printable form is never longer.
   std::size_t printable_name(const char* name) {
     const std::size_t length = std::strlen(name);
-    const printed_text printed = print_form(next, length, name, length);
+    const printed_text printed = print_form(next, length, any_columns, name, length);
     next += printed.written;
     return printed.columns;
   }
@@ -50,11 +50,9 @@ struct line_writer {
   // Decimal, right-justified in `width` places, or wider when it must be.
   void decimal(std::uint64_t value, std::size_t width, char fill) {
     char digits[20];
-    std::size_t count = 0;
-    do digits[count++] = static_cast<char>('0' + divide_by_ten(&value));
-    while (value != 0);
+    const std::size_t count = format_decimal(digits, value);
     for (; width > count; --width) put(fill);
-    while (count > 0) put(digits[--count]);
+    for (std::size_t i = 0; i < count; ++i) put(digits[i]);
   }
 
   void hex8(std::uint32_t value) {
@@ -64,6 +62,15 @@ struct line_writer {
 };
 
 }  // namespace
+
+std::size_t format_decimal(char* out, std::uint64_t value) {
+  char reversed[20];
+  std::size_t count = 0;
+  do reversed[count++] = static_cast<char>('0' + divide_by_ten(&value));
+  while (value != 0);
+  for (std::size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+  return count;
+}
 
 std::size_t format_file_line(char* line, const char* name, std::uint64_t length, std::uint16_t date,
                              std::uint16_t time, std::uint32_t checksum) {

@@ -20,6 +20,10 @@ inline constexpr std::size_t line_size = find_name_size + 64;
 std::size_t format_file_line(char* line, const char* name, std::uint64_t length, std::uint16_t date,
                              std::uint16_t time, std::uint32_t checksum);
 
+// Writes `value` in decimal digits to `out`, which has room for 20, and
+// returns how many it wrote.
+std::size_t format_decimal(char* out, std::uint64_t value);
+
 // Formats `message`, the printable `name` and a newline, as in
 // "Can't open NAME". Returns the line's length.
 std::size_t format_name_line(char* line, const char* message, const char* name);

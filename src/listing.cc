@@ -10,6 +10,7 @@
 #include "output.h"
 #include "platform.h"
 #include "printable.h"
+#include "progress.h"
 #include "search/file_search.h"
 
 namespace {
@@ -44,6 +45,7 @@ int read_whole(stream_handle stream, std::uint64_t* length, std::uint32_t* crc) 
     if (error != 0) return error;
     *length += count;
     crc32_update(crc, block, static_cast<std::uint16_t>(count));
+    progress_read(count);
   } while (count == read_size);
   return 0;
 }
@@ -59,6 +61,7 @@ bool list_file(const char* pattern, std::size_t prefix_length, const find_record
       stream_open(open_path, prefix_length, &stream) != 0)
     return output_write(line, format_name_line(line, "Can't open ", record.name));
 
+  progress_file(record.name, stream);
   std::uint64_t length = 0;
   std::uint32_t crc = 0xFFFFFFFFu;
   const int error = read_whole(stream, &length, &crc);
@@ -100,10 +103,13 @@ int run_listing(int argc, const char* const* argv) {
 
   find_record record;
   bool matched = false;
+  progress_begin();
   while (output_ok && next_match(pattern, &record)) {
     matched = true;
     output_ok = list_file(pattern, split.prefix_length, record);
+    progress_listed();
   }
+  progress_erase();
 
   if (!output_flush()) {
     output_report_failure();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform.h"
+#include "progress.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ output_kind kind;
 // Writes out the buffer, but for what the system keeps back to take with
 // the next write (the start of a character, on a console).
 void drain() {
+  // The progress line goes before the listing's own lines reach the
+  // terminal it is drawn on.
+  if (kind.interactive && used > 0) progress_erase();
   std::size_t taken = 0;
   if (error == 0 && used > 0) error = stdout_write(buffer, used, &taken);
   if (error != 0) taken = used;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the listing needs of the system it runs on: its file search, file
-// streams, standard output and error and the end of the process. The
+// streams, standard output and error, the end of the process, and a clock
+// and a terminal for the progress line. The
 // listing, the search and the output unit call nothing else of the
 // system.
 //
@@ -56,6 +57,13 @@ int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
 // Closes a stream that stream_open opened.
 void stream_close(stream_handle stream);
 
+// A size the system did not report.
+inline constexpr std::uint64_t unknown_size = ~std::uint64_t{0};
+
+// The size the system reported for the stream when it was opened, or
+// unknown_size.
+std::uint64_t stream_size(stream_handle stream);
+
 // What standard output is, for output.cc, which gathers it.
 struct output_kind {
   bool interactive;      // a terminal or console: someone watches each line come
@@ -79,3 +87,23 @@ void error_words(int code, char* text, std::size_t size);
 
 // Ends the process with `status`.
 [[noreturn]] void process_exit(int status);
+
+// What the progress line (progress.h) needs of the system.
+
+// Where the progress line may be drawn: `watched` when standard error is a
+// terminal or console that someone watches (the process in its
+// foreground), and standard output is not a pipe, which a pager could own;
+// `columns`, the terminal's width, 80 where the system does not say.
+struct terminal_view {
+  bool watched;
+  std::size_t columns;
+};
+terminal_view progress_terminal();
+
+// A clock that only goes forward, in milliseconds, wrapping past 2^32.
+std::uint32_t clock_milliseconds();
+
+// Should the process be interrupted (Ctrl-C, or asked to end), first
+// writes the first `*length` bytes of `text` to standard error, then ends
+// as it would have. `*length` may change at any time.
+void on_interrupt(const char* text, const volatile int* length);

@@ -39,13 +39,17 @@ code_kind kind_of(std::uint32_t point) {
 
 }  // namespace
 
-printed_text print_form(char* out, std::size_t room, const char* text, std::size_t count) {
+printed_text print_form(char* out, std::size_t room, std::size_t columns, const char* text,
+                        std::size_t count) {
   const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text);
   printed_text done{0, 0, 0};
+  // A mark that takes no column still joins the character before it at
+  // the last column.
   while (done.read < count && done.written < room) {
     const unsigned char byte = bytes[done.read];
     // ASCII, the common case, takes no decoding.
     if (byte < 0x80) {
+      if (done.columns == columns) break;
       out[done.written++] = byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
       ++done.read;
       ++done.columns;
@@ -57,14 +61,16 @@ printed_text print_form(char* out, std::size_t room, const char* text, std::size
     const code_kind kind =
         character.length == 0 || is_surrogate(character.point) ? hidden : kind_of(character.point);
     if (kind == hidden) {
+      if (done.columns == columns) break;
       out[done.written++] = '?';
       done.read += character.length != 0 ? character.length : 1;
       ++done.columns;
       continue;
     }
-    if (room - done.written < character.length) break;
+    const std::size_t width = kind == zero ? 0 : kind == wide ? 2 : 1;
+    if (room - done.written < character.length || columns - done.columns < width) break;
     for (std::size_t i = 0; i < character.length; ++i) out[done.written++] = text[done.read++];
-    done.columns += kind == zero ? 0 : kind == wide ? 2 : 1;
+    done.columns += width;
   }
   return done;
 }

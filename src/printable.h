@@ -16,10 +16,15 @@ struct printed_text {
   std::size_t columns;
 };
 
+// No limit on the columns print_form may fill.
+inline constexpr std::size_t any_columns = ~std::size_t{0};
+
 // Writes the printable form of `count` bytes of `text` to `out`, which has
-// room for `room` bytes; it never writes more bytes than it reads, and
-// stops before a character that would not fit, so that none is cut.
-printed_text print_form(char* out, std::size_t room, const char* text, std::size_t count);
+// room for `room` bytes, in at most `columns` columns; it never writes more
+// bytes than it reads, and stops before a character that would not fit, so
+// that none is cut.
+printed_text print_form(char* out, std::size_t room, std::size_t columns, const char* text,
+                        std::size_t count);
 
 // Passes `count` bytes of `text` in their printable form to `write`, in
 // chunks that end between characters. Returns false once `write` has.
@@ -28,7 +33,7 @@ inline bool write_printable(bool (*write)(const char*, std::size_t), const char*
   char chunk[256];
   bool ok = true;
   while (count > 0) {
-    const printed_text part = print_form(chunk, sizeof chunk, text, count);
+    const printed_text part = print_form(chunk, sizeof chunk, any_columns, text, count);
     ok = write(chunk, part.written) && ok;
     text += part.read;
     count -= part.read;

@@ -9,7 +9,8 @@ namespace {
 
 std::string printed(const std::string& text, std::size_t* columns) {
   std::string out(text.size(), '\0');
-  const printed_text done = print_form(out.data(), out.size(), text.data(), text.size());
+  const printed_text done =
+      print_form(out.data(), out.size(), any_columns, text.data(), text.size());
   EXPECT_EQ(done.read, text.size()) << text;
   *columns = done.columns;
   return out.substr(0, done.written);
@@ -106,17 +107,33 @@ TEST(PrintForm, StopsBeforeACharacterThatWouldNotFit) {
       "ab\xe6\x97\xa5"
       "c";
   char out[8];
-  printed_text done = print_form(out, 4, text.data(), text.size());
+  printed_text done = print_form(out, 4, any_columns, text.data(), text.size());
   EXPECT_EQ(done.read, 2u);
   EXPECT_EQ(done.written, 2u);
   EXPECT_EQ(done.columns, 2u);
-  done = print_form(out, 5, text.data(), text.size());
+  done = print_form(out, 5, any_columns, text.data(), text.size());
   EXPECT_EQ(done.read, 5u);
   EXPECT_EQ(std::string(out, done.written), "ab\xe6\x97\xa5");
   // A '?' needs one byte of room, whatever it stands for.
-  done = print_form(out, 1, "\xe2\x80\xae", 3);
+  done = print_form(out, 1, any_columns, "\xe2\x80\xae", 3);
   EXPECT_EQ(done.read, 3u);
   EXPECT_EQ(std::string(out, done.written), "?");
+}
+
+TEST(PrintForm, StopsBeforeACharacterThatWouldPassTheColumns) {
+  // A wide character needs two columns; a combining mark, none.
+  const std::string text =
+      "ab\xe6\x97\xa5"
+      "e\xcc\x81";
+  char out[16];
+  struct {
+    std::size_t columns, read, printed;
+  } const cases[] = {{0, 0, 0}, {2, 2, 2}, {3, 2, 2}, {4, 5, 4}, {5, 8, 5}};
+  for (const auto& c : cases) {
+    const printed_text done = print_form(out, sizeof out, c.columns, text.data(), text.size());
+    EXPECT_EQ(done.read, c.read) << c.columns;
+    EXPECT_EQ(done.columns, c.printed) << c.columns;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 //   vanish:NAME          they are removed just before their open
 //   read:NAME:N          reads get their first N bytes, then fail (EIO)
 //   trickle:NAME:N       each read gets N bytes at most, as a pipe might
+//   slow:NAME:N          each read waits N milliseconds first, as a slow disk does
 //   unsized:NAME:N       the same, and they claim a size of 0, as /proc files do
 //   shrink:NAME:N        after their first read they are cut to N bytes
 //   grow:NAME:N          after their first read N bytes are added to them
@@ -140,6 +141,7 @@ ssize_t read(int descriptor, void* buffer, size_t size) {
       size = static_cast<size_t>(f.number - offset);
     return real(descriptor, buffer, size);
   }
+  if (f.kind == "slow") usleep(static_cast<useconds_t>(f.number * 1000));
   if ((f.kind == "trickle" || f.kind == "unsized") && static_cast<long long>(size) > f.number)
     size = static_cast<size_t>(f.number);
   const ssize_t got = real(descriptor, buffer, size);

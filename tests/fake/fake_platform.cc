@@ -20,6 +20,7 @@ fake_system disk;
 fake_result seen;
 int open_now = 0;
 std::vector<long long> read_so_far;  // by stream
+std::uint32_t now = 0;               // the clock
 
 constexpr int no_more_files = 18;
 constexpr int cannot_open = 5;
@@ -81,6 +82,7 @@ int stream_open(const char* path, std::size_t typed_length, stream_handle* strea
     if (disk.files[i].cannot_open) return cannot_open;
     *stream = static_cast<stream_handle>(i);
     read_so_far[i] = 0;
+    now += disk.milliseconds_per_open;
     if (++open_now > seen.most_open) seen.most_open = open_now;
     return 0;
   }
@@ -91,6 +93,7 @@ int stream_read(stream_handle stream, unsigned char*, std::size_t size, const un
                 std::size_t* count) {
   const fake_file& file = disk.files[static_cast<std::size_t>(stream)];
   long long& at = read_so_far[static_cast<std::size_t>(stream)];
+  now += disk.milliseconds_per_read;
   const std::size_t left = file.contents.size() - static_cast<std::size_t>(at);
   *count = left < size ? left : size;
   // A block that would reach past the failing byte fails whole, as a
@@ -105,6 +108,10 @@ int stream_read(stream_handle stream, unsigned char*, std::size_t size, const un
 
 void stream_close(stream_handle) { --open_now; }
 
+std::uint64_t stream_size(stream_handle stream) {
+  return disk.files[static_cast<std::size_t>(stream)].contents.size();
+}
+
 output_kind stdout_kind() { return {disk.interactive, disk.line_end}; }
 
 int stdout_write(const char* bytes, std::size_t count, std::size_t* taken) {
@@ -116,11 +123,13 @@ int stdout_write(const char* bytes, std::size_t count, std::size_t* taken) {
     return write_failed;
   }
   seen.out.append(bytes, count);
+  seen.terminal.append(bytes, count);
   return 0;
 }
 
 bool error_write(const char* bytes, std::size_t count) {
   seen.err.append(bytes, count);
+  seen.terminal.append(bytes, count);
   return true;
 }
 
@@ -143,6 +152,12 @@ path_kind path_kind_of(const char* path) {
 
 void process_exit(int status) { std::exit(status); }
 
+terminal_view progress_terminal() { return {disk.stderr_watched, disk.columns}; }
+
+std::uint32_t clock_milliseconds() { return now; }
+
+void on_interrupt(const char*, const volatile int*) {}
+
 fake_result fake_run(const fake_system& given, const std::vector<std::string>& arguments) {
   int channel[2];
   if (pipe(channel) != 0) throw std::runtime_error("pipe failed");
@@ -161,6 +176,7 @@ fake_result fake_run(const fake_system& given, const std::vector<std::string>& a
     put(report, seen.out);
     put(report, seen.err);
     put(report, std::to_string(seen.most_open));
+    put(report, seen.terminal);
     // Each opened path and each write's size, marked o and w.
     for (const std::string& path : seen.opened) put(report, std::string(1, 'o').append(path));
     for (std::size_t count : seen.writes)
@@ -186,6 +202,7 @@ fake_result fake_run(const fake_system& given, const std::vector<std::string>& a
   result.out = take(report, &at);
   result.err = take(report, &at);
   result.most_open = std::stoi(take(report, &at));
+  result.terminal = take(report, &at);
   while (at < report.size()) {
     const std::string item = take(report, &at);
     if (item[0] == 'o')

@@ -8,6 +8,7 @@
 // reaches the next.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -29,6 +30,11 @@ struct fake_system {
   long long stdout_fails_at = -1;  // standard output takes this many bytes, then fails
   bool interactive = false;        // standard output is a terminal
   const char* line_end = "\n";
+  // The progress line's terminal, and the clock, which moves only as the
+  // test says: by so much at each open and at each read.
+  bool stderr_watched = false;
+  std::size_t columns = 80;
+  std::uint32_t milliseconds_per_open = 0, milliseconds_per_read = 0;
 };
 
 struct fake_result {
@@ -37,6 +43,7 @@ struct fake_result {
   std::vector<std::string> opened;  // the paths opened, in order
   int most_open = 0;                // the most streams open at once
   std::vector<std::size_t> writes;  // the size of each write to standard output
+  std::string terminal;             // standard output and error, as they were written, in turn
 };
 
 // Runs the listing with `arguments` (after the program's name) on `system`.

@@ -450,4 +450,23 @@ TEST(Listing, PatternsThatMatchNothingPrintTheHeadingAlone) {
   }
 }
 
+TEST(Progress, NothingIsDrawnWhereStandardErrorIsNoConsole) {
+  // A file long enough that its listing runs for more than a second: the
+  // progress line would show by then, were standard error a console.
+  temp_folder folder;
+  const HANDLE file = CreateFileW((folder / "long.bin").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER size;
+  size.QuadPart = 3LL << 30;
+  ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+  CloseHandle(file);
+  const DWORD start = GetTickCount();
+  const program_result result = run_zeplorn("*", folder.path());
+  EXPECT_GT(GetTickCount() - start, 1000u) << "too quick to show the line";
+  EXPECT_EQ(result.status, 0u);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(file_lines(result.out, crlf_heading).size(), 1u);
+}
+
 }  // namespace

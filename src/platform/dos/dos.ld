@@ -32,7 +32,7 @@ SECTIONS
   ASSERT(__stack_top <= 0xFFF0, "ZEPLORN.COM does not fit in one 64 KiB segment")
   /* What the start-up asks of the block DOS gives: from the prefix to the
      stack's top, in paragraphs, and in kilobytes to say so, which it
-     prints as two digits: ZEPLORN.COM needs some 31. */
+     prints as two digits: ZEPLORN.COM needs some 35. */
   __memory_paragraphs = (__stack_top + 15) / 16;
   __memory_kilobytes = (__stack_top + 1023) / 1024;
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }

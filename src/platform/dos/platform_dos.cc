@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The listing's system services on MS-DOS, straight on INT 21h: handles
-// for files (3Dh, 3Fh, 3Eh), handle 1 for the listing (40h) and 4Ch to end.
+// for files (3Dh, 3Fh, 3Eh), handle 1 for the listing (40h) and 4Ch to end;
+// for the progress line, the BIOS's clock and width and a Ctrl-C handler
+// (INT 23h).
 #include <cstring>
 
 #include "dos_call.h"
@@ -45,7 +47,64 @@ char* append_decimal(char* text, std::uint16_t value) {
   return text;
 }
 
+// Reads the double word at `offset` in the BIOS's data area (segment
+// 40h), in one instruction, so that the timer cannot change it halfway.
+std::uint32_t bios_double_word(std::uint16_t offset) {
+  std::uint32_t value;
+  asm volatile("movw %w1, %%es\n\tmovl %%es:(%2), %0\n\tpushw %%ds\n\tpopw %%es"
+               : "=r"(value)
+               : "r"(std::uint16_t{0x40}), "b"(offset));
+  return value;
+}
+
+constexpr std::uint16_t bios_columns = 0x4A;  // word: the text mode's columns
+constexpr std::uint16_t bios_ticks = 0x6C;    // double word: timer ticks since midnight
+
 }  // namespace
+
+// What the Ctrl-C handler writes, and the handler it takes over from.
+// Named for the handler's code below.
+extern "C" {
+const char* break_text;
+const volatile int* break_length;
+std::uint16_t break_previous[2];  // offset, segment
+void on_break();
+}
+
+// DOS calls INT 23h on Ctrl-C, with any segment in DS: the handler reads
+// its data through CS, the program's one segment. It writes the erasing
+// text to standard error (function 40h is allowed here), then goes on to
+// the handler before it, which ends the program as it always did. Plain
+// 16-bit code, so that the far jump takes a 16-bit offset and a segment.
+asm(R"(
+    .pushsection .text
+    .code16
+on_break:
+    pushw %ax
+    pushw %bx
+    pushw %cx
+    pushw %dx
+    pushw %si
+    pushw %ds
+    pushw %cs
+    popw %ds
+    movw break_length, %si
+    movw (%si), %cx         # the length, which is below 64 KiB
+    jcxz 1f
+    movw break_text, %dx
+    movw $2, %bx
+    movb $0x40, %ah
+    int $0x21
+1:  popw %ds
+    popw %si
+    popw %dx
+    popw %cx
+    popw %bx
+    popw %ax
+    ljmp *%cs:break_previous
+    .code16gcc
+    .popsection
+)");
 
 int stream_open(const char* path, std::size_t, stream_handle* stream) {
   dos_registers registers{0x3D00, 0, 0, dos_offset(path)};  // read only
@@ -75,6 +134,10 @@ void stream_close(stream_handle stream) {
   dos_call(&registers);
 }
 
+// The size is in the search's record, not the handle: asking DOS again
+// would cost a call a file.
+std::uint64_t stream_size(stream_handle) { return unknown_size; }
+
 output_kind stdout_kind() { return {is_device_handle(standard_output), "\r\n"}; }
 
 int stdout_write(const char* bytes, std::size_t count, std::size_t* taken) {
@@ -99,4 +162,34 @@ void process_exit(int status) {
   dos_registers registers{static_cast<std::uint16_t>(0x4C00 | (status & 0xFF)), 0, 0, 0};
   dos_call(&registers);
   __builtin_unreachable();
+}
+
+terminal_view progress_terminal() {
+  // Handle 2 a device, and the console's output (bits 7 and 1 of its
+  // device information). DOS has no pipes: | goes through a file.
+  dos_registers registers{0x4400, standard_error, 0, 0};
+  const bool console = !dos_call(&registers) && (registers.dx & 0x82) == 0x82;
+  const std::uint16_t columns = static_cast<std::uint16_t>(bios_double_word(bios_columns));
+  return {console, columns != 0 ? columns : 80u};
+}
+
+// The BIOS's ticks come 18.2 a second, 54.9 ms apart: 55 is near enough
+// for a line redrawn four times a second. At midnight they start again,
+// and the line is drawn once out of turn.
+std::uint32_t clock_milliseconds() { return bios_double_word(bios_ticks) * 55u; }
+
+void on_interrupt(const char* text, const volatile int* length) {
+  break_text = text;
+  break_length = length;
+  // The vector before, from 35h (ES:BX), then ours with 25h (DS:DX). DOS
+  // puts the one it had back when the program ends.
+  std::uint16_t segment, offset;
+  asm volatile("int $0x21\n\tmovw %%es, %0\n\tpushw %%ds\n\tpopw %%es"
+               : "=r"(segment), "=b"(offset)
+               : "a"(std::uint16_t{0x3523})
+               : "memory");
+  break_previous[0] = offset;
+  break_previous[1] = segment;
+  dos_registers registers{0x2523, 0, 0, dos_offset(reinterpret_cast<const void*>(on_break))};
+  dos_call(&registers);
 }

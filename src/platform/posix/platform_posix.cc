@@ -3,7 +3,10 @@
 // listing is one open, a few large reads and a close per file, and output
 // leaves in large writes (output.cc gathers it).
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +66,18 @@ int fill(int descriptor, unsigned char* buffer, std::size_t size, std::size_t* c
   return 0;
 }
 
+// What the interrupt handler writes before the process ends.
+const char* interrupt_text = nullptr;
+const volatile int* interrupt_length = nullptr;
+
+void on_signal(int signal_number) {
+  const int length = *interrupt_length;
+  if (length > 0) (void)!write(STDERR_FILENO, interrupt_text, static_cast<std::size_t>(length));
+  // The handler was reset on entry: the signal now ends the process, so
+  // that its parent sees how it ended.
+  raise(signal_number);
+}
+
 }  // namespace
 
 int stream_open(const char* path, std::size_t typed_length, stream_handle* stream) {
@@ -114,6 +129,10 @@ int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
 
 void stream_close(stream_handle stream) { close(static_cast<int>(stream)); }
 
+std::uint64_t stream_size(stream_handle) {
+  return size_at_open > 0 ? static_cast<std::uint64_t>(size_at_open) : unknown_size;
+}
+
 output_kind stdout_kind() { return {isatty(STDOUT_FILENO) != 0, "\n"}; }
 
 int stdout_write(const char* bytes, std::size_t count, std::size_t* taken) {
@@ -131,3 +150,49 @@ void error_words(int code, char* text, std::size_t size) {
 }
 
 void process_exit(int status) { std::exit(status); }
+
+terminal_view progress_terminal() {
+  terminal_view view{false, 80};
+  // A terminal, and the process in its foreground: a job in the
+  // background draws nothing.
+  if (!isatty(STDERR_FILENO) || tcgetpgrp(STDERR_FILENO) != getpgrp()) return view;
+  // A pager or filter reading standard output may own the terminal.
+  struct stat output;
+  if (fstat(STDOUT_FILENO, &output) == 0 && (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode)))
+    return view;
+#ifdef TIOCGWINSZ  // not POSIX's, but every system that has terminals has it
+  winsize size;
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) view.columns = size.ws_col;
+#endif
+  view.watched = true;
+  return view;
+}
+
+std::uint32_t clock_milliseconds() {
+  // Read once a block: Linux's coarse clock is a few nanoseconds, without
+  // a system call, and its few milliseconds' steps are fine enough here.
+#ifdef CLOCK_MONOTONIC_COARSE
+  constexpr clockid_t clock = CLOCK_MONOTONIC_COARSE;
+#else
+  constexpr clockid_t clock = CLOCK_MONOTONIC;
+#endif
+  timespec now;
+  clock_gettime(clock, &now);
+  return static_cast<std::uint32_t>(now.tv_sec) * 1000u +
+         static_cast<std::uint32_t>(now.tv_nsec / 1000000);
+}
+
+void on_interrupt(const char* text, const volatile int* length) {
+  interrupt_text = text;
+  interrupt_length = length;
+  static const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  for (const int signal_number : signals) {
+    struct sigaction action = {};
+    // A signal the process was started to ignore stays ignored.
+    if (sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(signal_number, &action, nullptr);
+  }
+}

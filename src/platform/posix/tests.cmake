@@ -13,7 +13,7 @@ gtest_discover_tests(zeplorn_unit_tests DISCOVERY_TIMEOUT 60)
 # format, output unit, hints and search front, with no disk and no
 # platform folder.
 add_executable(zeplorn_listing_tests
-  src/listing_test.cc src/output_test.cc tests/fake/fake_platform.cc
+  src/listing_test.cc src/output_test.cc src/progress_test.cc tests/fake/fake_platform.cc
   ${ZEPLORN_PORTABLE_SOURCES} src/printable.cc src/hints.cc)
 target_include_directories(zeplorn_listing_tests PRIVATE src tests tests/fake)
 target_link_libraries(zeplorn_listing_tests PRIVATE GTest::gtest_main)
@@ -63,6 +63,16 @@ if(vector_kernels)
   add_test(NAME engine_instructions
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/no_crc_instructions.sh
             ${CMAKE_OBJDUMP} $<TARGET_FILE:zeplorn> ${vector_kernels})
+endif()
+
+# The progress line on pseudo-terminals, read by a terminal model: Debian's
+# Python, which has python3-pyte.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME progress_terminal
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/progress_terminal_test.py
+            $<TARGET_FILE:zeplorn> $<TARGET_FILE:zeplorn_fault_shim>
+            ${CMAKE_CURRENT_BINARY_DIR}/progress-terminal/files)
+  set_tests_properties(progress_terminal PROPERTIES TIMEOUT 180)
 endif()
 
 # The Debian package, for this build's architecture.

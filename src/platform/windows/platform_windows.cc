@@ -72,6 +72,17 @@ void find_output() {
   output_is_console = is_console(output_handle);
 }
 
+// What the console's control handler writes before the process ends.
+const char* interrupt_text = nullptr;
+const volatile int* interrupt_length = nullptr;
+
+BOOL WINAPI on_control(DWORD) {
+  const int length = *interrupt_length;
+  if (length > 0) error_write(interrupt_text, static_cast<std::size_t>(length));
+  // The next handler, the system's, ends the process as it would have.
+  return FALSE;
+}
+
 }  // namespace
 
 int stream_open(const char* path, std::size_t typed_length, stream_handle* stream) {
@@ -110,6 +121,13 @@ int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
 
 void stream_close(stream_handle stream) { CloseHandle(reinterpret_cast<HANDLE>(stream)); }
 
+std::uint64_t stream_size(stream_handle stream) {
+  LARGE_INTEGER size;
+  return GetFileSizeEx(reinterpret_cast<HANDLE>(stream), &size) && size.QuadPart > 0
+             ? static_cast<std::uint64_t>(size.QuadPart)
+             : unknown_size;
+}
+
 output_kind stdout_kind() {
   find_output();
   return {output_is_console, "\r\n"};
@@ -146,3 +164,24 @@ void error_words(int code, char* text, std::size_t size) {
 }
 
 void process_exit(int status) { ExitProcess(static_cast<UINT>(status)); }
+
+terminal_view progress_terminal() {
+  terminal_view view{false, 80};
+  const HANDLE error_handle = GetStdHandle(STD_ERROR_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO console;
+  // A console, and standard output no pipe, which a pager could own.
+  if (!is_console(error_handle) || GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_PIPE)
+    return view;
+  if (GetConsoleScreenBufferInfo(error_handle, &console) && console.dwSize.X > 0)
+    view.columns = static_cast<std::size_t>(console.dwSize.X);
+  view.watched = true;
+  return view;
+}
+
+std::uint32_t clock_milliseconds() { return GetTickCount(); }
+
+void on_interrupt(const char* text, const volatile int* length) {
+  interrupt_text = text;
+  interrupt_length = length;
+  SetConsoleCtrlHandler(on_control, TRUE);
+}

@@ -23,7 +23,8 @@ std::wstring round_trip(const std::wstring& wide, std::string* held) {
 
 std::string printed(const std::string& text) {
   std::string out(text.size(), '\0');
-  return out.substr(0, print_form(out.data(), out.size(), text.data(), text.size()).written);
+  return out.substr(
+      0, print_form(out.data(), out.size(), any_columns, text.data(), text.size()).written);
 }
 
 TEST(Wtf8, EveryUnitAndEveryPairOfUnitsComesBackAsItWas) {

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+// The progress line's rules on the fake system, whose clock moves only at
+// each open and read, by as much as a case says: when it shows, how often,
+// what it says and how it goes away.
+#include "progress.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "listing_heading.h"
+
+namespace {
+
+constexpr std::size_t block = 20480;  // what the listing reads at a time
+
+fake_file file(const std::string& name, std::size_t blocks) {
+  return {name, std::string(blocks * block, 'p')};
+}
+
+// A listing that reads `blocks` blocks of one file, one every
+// `milliseconds`, on a watched terminal `columns` wide that standard
+// output goes to as well.
+fake_system slow_read(std::size_t blocks, std::uint32_t milliseconds, std::size_t columns = 80) {
+  fake_system system;
+  system.files = {file("big.bin", blocks)};
+  system.interactive = true;
+  system.stderr_watched = true;
+  system.columns = columns;
+  system.milliseconds_per_read = milliseconds;
+  return system;
+}
+
+// Each text the line was drawn with, in turn: standard error cut at its
+// carriage returns, the blank runs that erase it left out.
+std::vector<std::string> drawings(const std::string& err) {
+  std::vector<std::string> drawn;
+  std::size_t start = 0;
+  for (std::size_t end; (end = err.find('\r', start)) != std::string::npos; start = end + 1) {
+    const std::string text = err.substr(start, end - start);
+    if (text.find_first_not_of(' ') != std::string::npos) drawn.push_back(text);
+  }
+  if (start < err.size()) drawn.push_back(err.substr(start));
+  return drawn;
+}
+
+// What a terminal shows after `bytes`: lines of text, a carriage return
+// going back to the line's start, each byte one column, trailing blanks
+// dropped.
+std::vector<std::string> screen(const std::string& bytes) {
+  std::vector<std::string> lines(1);
+  std::size_t column = 0;
+  for (const char c : bytes) {
+    if (c == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else if (c == '\r') {
+      column = 0;
+    } else {
+      std::string& line = lines.back();
+      if (line.size() <= column) line.resize(column + 1, ' ');
+      line[column++] = c;
+    }
+  }
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  return lines;
+}
+
+TEST(Progress, ShowsOnlyWhereWatchedAndOnlyAfterASecond) {
+  struct {
+    const char* what;
+    fake_system system;
+    bool drawn;
+  } cases[] = {
+      {"nine reads of 100 ms end before a second", slow_read(8, 100), false},
+      {"eleven reads of 100 ms pass it", slow_read(10, 100), true},
+      {"a terminal nobody watches", slow_read(100, 100), false},
+  };
+  cases[2].system.stderr_watched = false;
+  for (const auto& c : cases) {
+    const fake_result result = fake_run(c.system, {"*"});
+    EXPECT_EQ(!result.err.empty(), c.drawn) << c.what << ": " << result.err;
+    EXPECT_EQ(result.status, 0) << c.what;
+  }
+}
+
+TEST(Progress, RedrawsAFewTimesASecondAndOnlyWhenTheTextChanges) {
+  // Two seconds of reads every 10 ms: after the first second, a line at
+  // most every quarter second.
+  const fake_result result = fake_run(slow_read(200, 10), {"*"});
+  const std::vector<std::string> drawn = drawings(result.err);
+  EXPECT_GE(drawn.size(), 3u);
+  EXPECT_LE(drawn.size(), 5u);
+  for (std::size_t i = 1; i < drawn.size(); ++i) EXPECT_NE(drawn[i], drawn[i - 1]);
+}
+
+TEST(Progress, SaysWhichFileHowFarAndHowFast) {
+  const fake_result result = fake_run(slow_read(100, 20), {"*"});
+  const std::vector<std::string> drawn = drawings(result.err);
+  ASSERT_FALSE(drawn.empty());
+  // After 51 reads of 20 KiB, 20 ms apart: half the file, at 1000 KiB a second.
+  EXPECT_EQ(drawn.front(), "big.bin  50%  1.0 MiB  1.0 MiB/s");
+}
+
+TEST(Progress, LeavesNoTrace) {
+  // The listing's own lines on the same terminal, and the end.
+  fake_system system = slow_read(100, 20);
+  system.interactive = true;
+  system.files = {file("a.txt", 0), file("big.bin", 100), file("c.txt", 1), file("d.bin", 100)};
+  const fake_result result = fake_run(system, {"*"});
+  fake_system unwatched = system;
+  unwatched.stderr_watched = false;
+  const fake_result plain = fake_run(unwatched, {"*"});
+  ASSERT_FALSE(drawings(result.err).empty());
+  EXPECT_EQ(result.out, plain.out);
+  EXPECT_EQ(result.status, plain.status);
+  EXPECT_EQ(screen(result.terminal), screen(plain.out));
+
+  // The listing elsewhere: the terminal is as blank at the end as before.
+  system.interactive = false;
+  const fake_result elsewhere = fake_run(system, {"*"});
+  ASSERT_FALSE(drawings(elsewhere.err).empty());
+  EXPECT_EQ(screen(elsewhere.err), std::vector<std::string>{""});
+}
+
+TEST(Progress, FitsTheTerminalAndPrintsNamesAsTheListingDoes) {
+  // A name that would drive the terminal, far too long for it.
+  fake_system system = slow_read(100, 20, 40);
+  system.files[0].name = "\x1b[2J\xe2\x80\xae" + std::string(100, 'n') + ".bin";
+  const fake_result result = fake_run(system, {"*"});
+  const std::vector<std::string> drawn = drawings(result.err);
+  ASSERT_FALSE(drawn.empty());
+  for (const std::string& text : drawn) {
+    EXPECT_LE(text.size(), 39u) << text;
+    EXPECT_EQ(text.substr(0, 5), "?[2J?") << text;
+    EXPECT_NE(text.find("%  "), std::string::npos) << text;
+  }
+  // Too narrow for the name: the figures alone, cut to fit.
+  const fake_result narrow = fake_run(slow_read(100, 20, 12), {"*"});
+  for (const std::string& text : drawings(narrow.err)) EXPECT_LE(text.size(), 11u) << text;
+}
+
+TEST(Progress, CountsTheFilesListedWhenTheListingGoesElsewhere) {
+  fake_system system = slow_read(100, 20);
+  system.files = {file("a", 0), file("b", 0), file("c.bin", 100)};
+  for (const bool interactive : {false, true}) {
+    system.interactive = interactive;
+    const std::vector<std::string> drawn = drawings(fake_run(system, {"*"}).err);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front().starts_with("2 listed  c.bin  "), !interactive) << drawn.front();
+  }
+}
+
+}  // namespace
