@@ -7,6 +7,12 @@
 //   read:NAME:N          reads get their first N bytes, then fail (EIO)
 //   trickle:NAME:N       each read gets N bytes at most, as a pipe might
 //   slow:NAME:N          each read waits N milliseconds first, as a slow disk does
+//   replace:NAME         once opened, they are replaced by another file of that
+//                        name, as an editor saves one
+// A read that must not wait (preadv2 with RWF_NOWAIT) of a struck file
+// fails with ENOSYS, as on a system without it, so that the faults of read
+// apply. Besides, ZEPLORN_COLD=NAME says that files whose path holds NAME
+// are not in memory: such a read of them fails with EAGAIN.
 //   unsized:NAME:N       the same, and they claim a size of 0, as /proc files do
 //   shrink:NAME:N        after their first read they are cut to N bytes
 //   grow:NAME:N          after their first read N bytes are added to them
@@ -21,10 +27,12 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -55,6 +63,7 @@ const fault& the_fault() {
 
 constexpr int tracked = 4096;
 std::string struck_paths[tracked];  // the path of each struck descriptor
+bool cold[tracked];                 // whether a descriptor's file is not in memory
 bool first_read_done[tracked];
 long long bytes_written = 0;
 
@@ -67,8 +76,23 @@ Function* next_definition(const char* name) {
   return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
-int open_with_fault(int (*real_open)(const char*, int, ...), const char* path, int flags,
-                    mode_t mode) {
+// The path `path` names, as seen from the directory `directory`
+// (AT_FDCWD, or a descriptor): whole, so that a fault can act on it.
+std::string full_path(int directory, const char* path) {
+  if (directory == AT_FDCWD || path[0] == '/') return path;
+  char folder[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(directory);
+  const ssize_t length = readlink(link.c_str(), folder, sizeof folder);
+  if (length <= 0) std::abort();
+  return std::string(folder, static_cast<std::size_t>(length)) + "/" + path;
+}
+
+// Opens `name` in `directory` by `real_open` (open or openat, as the
+// program called it), with the fault applied to it.
+template <typename Open>
+int open_with_fault(Open real_open, int directory, const char* name, int flags, mode_t mode) {
+  const std::string whole = full_path(directory, name);
+  const char* path = whole.c_str();
   const fault& f = the_fault();
   const bool hit = !f.name.empty() && std::strstr(path, f.name.c_str()) != nullptr;
   if (hit && f.kind == "open") {
@@ -77,10 +101,19 @@ int open_with_fault(int (*real_open)(const char*, int, ...), const char* path, i
   }
   if (hit && f.kind == "vanish") unlink(path);
   if (hit && f.kind == "fifo" && (unlink(path) != 0 || mkfifo(path, 0644) != 0)) std::abort();
-  const int descriptor = real_open(path, flags, mode);
+  const int descriptor = real_open(name, flags, mode);
   if (descriptor >= 0 && descriptor < tracked) {
     struck_paths[descriptor] = hit ? path : "";
     first_read_done[descriptor] = false;
+    const char* cold_name = std::getenv("ZEPLORN_COLD");
+    cold[descriptor] = cold_name && std::strstr(path, cold_name) != nullptr;
+  }
+  if (descriptor >= 0 && hit && f.kind == "replace") {
+    const std::string other = whole + ".new";
+    const int writer = real_open(other.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (writer < 0 || write(writer, "replaced", 8) != 8 || close(writer) != 0 ||
+        rename(other.c_str(), path) != 0)
+      std::abort();
   }
   return descriptor;
 }
@@ -115,7 +148,7 @@ int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  return open_with_fault(real, path, flags, mode);
+  return open_with_fault(real, AT_FDCWD, path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
@@ -124,7 +157,29 @@ int open64(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  return open_with_fault(real, path, flags, mode);
+  return open_with_fault(real, AT_FDCWD, path, flags, mode);
+}
+
+int openat(int directory, const char* path, int flags, ...) {
+  static auto* real = next_definition<int(int, const char*, int, ...)>("openat");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_argument(flags, arguments);
+  va_end(arguments);
+  return open_with_fault(
+      [directory](const char* name, int how, mode_t m) { return real(directory, name, how, m); },
+      directory, path, flags, mode);
+}
+
+int openat64(int directory, const char* path, int flags, ...) {
+  static auto* real = next_definition<int(int, const char*, int, ...)>("openat64");
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_argument(flags, arguments);
+  va_end(arguments);
+  return open_with_fault(
+      [directory](const char* name, int how, mode_t m) { return real(directory, name, how, m); },
+      directory, path, flags, mode);
 }
 
 ssize_t read(int descriptor, void* buffer, size_t size) {
@@ -147,6 +202,18 @@ ssize_t read(int descriptor, void* buffer, size_t size) {
   const ssize_t got = real(descriptor, buffer, size);
   change_size_after_first_read(descriptor);
   return got;
+}
+
+ssize_t preadv2(int descriptor, const struct iovec* parts, int count, off_t offset, int flags) {
+  static auto* real =
+      next_definition<ssize_t(int, const struct iovec*, int, off_t, int)>("preadv2");
+  if (descriptor >= 0 && descriptor < tracked && cold[descriptor] && (flags & RWF_NOWAIT)) {
+    errno = EAGAIN;
+    return -1;
+  }
+  if (!struck(descriptor)) return real(descriptor, parts, count, offset, flags);
+  errno = ENOSYS;
+  return -1;
 }
 
 int fstat(int descriptor, struct stat* status) {

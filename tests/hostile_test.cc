@@ -101,6 +101,70 @@ TEST(ChangingFiles, AFileThatShrinksOrGrowsWhileReadListsTheBytesRead) {
   EXPECT_EQ(result.status, 0);
 }
 
+// Runs the program over `folder` as if none of its files were in memory,
+// with `fault` in force too where it is not empty, and at most
+// `open_files` descriptors where that is not 0.
+program_result zeplorn_cold(const temp_folder& folder, const std::string& fault = "",
+                            unsigned long open_files = 0) {
+  run_options options;
+  options.environment = {"LD_PRELOAD=" ZEPLORN_FAULT_SHIM, "ZEPLORN_COLD=" + folder.path(),
+                         "ZEPLORN_FAULT=" + fault, "ASAN_OPTIONS=verify_asan_link_order=0"};
+  options.open_file_limit = open_files;
+  return zeplorn({"*"}, folder.path(), options);
+}
+
+// A folder of 60 files, g10 to g69, of 1 to some 30,000 bytes.
+class ReadAhead : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 10; i < 70; ++i)
+      write_file(folder / ("g" + std::to_string(i)), patterned_bytes(1 + i * i * 7));
+    ASSERT_EQ(mkfifo((folder / "g15.fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("g20", (folder / "g20.link").c_str()), 0);
+    warm = zeplorn({"*"}, folder.path());
+    ASSERT_EQ(warm.status, 0);
+  }
+
+  // The warm listing with the line of `name` made `line`.
+  std::string warm_with(const std::string& name, const std::string& line) const {
+    std::string out = warm.out;
+    const std::size_t start = out.find("\n" + name + " ") + 1;
+    return out.replace(start, out.find('\n', start) + 1 - start, line);
+  }
+
+  temp_folder folder;
+  program_result warm;
+};
+
+TEST_F(ReadAhead, AColdFolderListsAsAWarmOne) {
+  // The descriptors allowed: plenty, few (read ahead less deep), and too
+  // few to read ahead at all.
+  for (const unsigned long open_files : {0ul, 40ul, 12ul}) {
+    const program_result cold = zeplorn_cold(folder, "", open_files);
+    EXPECT_EQ(cold.out, warm.out) << open_files;
+    EXPECT_EQ(cold.status, 0) << open_files;
+  }
+}
+
+TEST_F(ReadAhead, AFileThatChangesWhileOpenedAheadListsAsOpenedOrNotAtAll) {
+  struct {
+    std::string fault;
+    std::string line;  // of g40, whose open (ahead) the fault strikes
+  } const cases[] = {
+      {"fifo:g40", "Can't open g40\n"},    // turned into a FIFO: never waited on
+      {"vanish:g40", "Can't open g40\n"},  // removed
+      {"open:g40", "Can't open g40\n"},    // may not be read, among files that may
+      {"replace:g40", ""},                 // replaced once open: the file opened
+  };
+  for (const auto& c : cases) {
+    unlink((folder / "g40").c_str());  // a FIFO, it may be, from the case before
+    write_file(folder / "g40", patterned_bytes(1 + 40 * 40 * 7));
+    const program_result cold = zeplorn_cold(folder, c.fault);
+    EXPECT_EQ(cold.out, c.line.empty() ? warm.out : warm_with("g40", c.line)) << c.fault;
+    EXPECT_EQ(cold.status, 0) << c.fault;
+  }
+}
+
 // The name of a file of the scale tests: f and its number. Built by
 // appending, which GCC 12 for ARM64 does not take for an overlapping copy.
 std::string file_name(int number) {

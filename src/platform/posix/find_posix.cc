@@ -2,12 +2,15 @@
 // find_first / find_next on POSIX, which has no such service: the backend
 // reads the directory once, keeps the names that match the pattern, sorted
 // by their bytes so that two listings of the same files compare line by
-// line, and hands them out one by one. Only this backend uses the heap, and
-// only for those names.
+// line, and hands them out one by one, each opened as it is looked at
+// (found_file.h). Only this backend uses the heap, and only for those
+// names.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "found_file.h"
 #include "hints.h"
 #include "platform.h"
 #include "search/dos_time.h"
@@ -22,22 +26,70 @@
 
 namespace {
 
-// The one search in progress: its directory, kept open so that the kind
-// and time of each match are looked up in the directory it was found in
-// (the listing opens it by the path it builds from the pattern), and its
-// matching names. A directory
-// that can be searched but not read is not open: its one name is looked at
-// by the path `unread_directory` and the name.
+// The one search in progress: its directory, kept open so that each match
+// is opened in the directory it was found in, and its matching names. A
+// directory that can be searched but not read is not open: its one name
+// is looked at by the path `unread_directory` and the name.
 bool searching = false;
 DIR* search_directory = nullptr;
 std::string unread_directory;
-std::vector<char> match_names;            // NUL-terminated names, back to back
-std::vector<std::uint32_t> match_starts;  // where each name begins, in order
+// Each match as its kind from the directory entry, then its name and a
+// NUL, back to back; the starts point at the names, in order.
+std::vector<char> match_names;
+std::vector<std::uint32_t> match_starts;
+
+// What the latest match holds for stream_open.
+const char* found_name = nullptr;
+found_file found = {-1, 0, 0};
+
+// Matches opened ahead of the listing, in order, from `ahead_first` on.
+// The depth is 16 files, less where the descriptors allowed are few.
+constexpr std::size_t ahead_depth = 16;
+struct ahead_file {
+  int descriptor;  // -1 when it was not opened ahead
+  struct stat status;
+};
+ahead_file ahead[ahead_depth];
+std::size_t ahead_first = 0, ahead_count = 0;  // by match number
+bool reading_ahead = false;
+std::size_t ahead_allowed = 0;
+std::size_t next_number = 0;  // the match the listing takes next
 
 // The error code of a search with nothing (more) to find.
 constexpr int no_more_files = ENOENT;
 
+// The kinds a directory entry may give (its type is not POSIX's): where
+// the system gives none, every entry is looked at.
+#ifdef DT_UNKNOWN
+constexpr unsigned char regular_entry = DT_REG;
+bool may_be_file(unsigned char type) {
+  return type == DT_REG || type == DT_LNK || type == DT_UNKNOWN;
+}
+unsigned char type_of(const dirent& entry) { return entry.d_type; }
+#else
+constexpr unsigned char regular_entry = 1;
+bool may_be_file(unsigned char) { return true; }
+unsigned char type_of(const dirent&) { return 0; }
+#endif
+
+void close_found() {
+  if (found.descriptor >= 0) close(found.descriptor);
+  found = {-1, 0, 0};
+  found_name = nullptr;
+}
+
+void close_ahead() {
+  for (std::size_t i = 0; i < ahead_count; ++i) {
+    const int descriptor = ahead[(ahead_first + i) % ahead_depth].descriptor;
+    if (descriptor >= 0) close(descriptor);
+  }
+  ahead_first = ahead_count = 0;
+  reading_ahead = false;
+}
+
 void end_search() {
+  close_found();
+  close_ahead();
   if (search_directory) closedir(search_directory);
   search_directory = nullptr;
   searching = false;
@@ -64,29 +116,91 @@ std::size_t last_component(const char* pattern) {
   return start;
 }
 
-// Whether a directory entry can be a file to list. Types that need a look
-// at the entry itself (links, or none given) are kept for that. The type
-// in the entry is not POSIX's: where the system gives none, every entry is
-// looked at.
-bool may_be_file([[maybe_unused]] const dirent& entry) {
-#ifdef DT_UNKNOWN
-  return entry.d_type == DT_REG || entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN;
-#else
-  return true;
-#endif
+// Adds a match: its entry's kind, then its name.
+void add_match(unsigned char type, const char* name) {
+  match_names.push_back(static_cast<char>(type));
+  match_starts.push_back(static_cast<std::uint32_t>(match_names.size()));
+  match_names.insert(match_names.end(), name, name + std::strlen(name) + 1);
 }
 
 void collect_matches(const char* name_pattern) {
   while (const dirent* entry = readdir(search_directory)) {
-    if (!may_be_file(*entry) || !name_matches(name_pattern, entry->d_name)) continue;
-    match_starts.push_back(static_cast<std::uint32_t>(match_names.size()));
-    match_names.insert(match_names.end(), entry->d_name,
-                       entry->d_name + std::strlen(entry->d_name) + 1);
+    if (!may_be_file(type_of(*entry)) || !name_matches(name_pattern, entry->d_name)) continue;
+    add_match(type_of(*entry), entry->d_name);
   }
   const char* names = match_names.data();
   std::sort(match_starts.begin(), match_starts.end(), [names](std::uint32_t a, std::uint32_t b) {
     return std::strcmp(names + a, names + b) < 0;
   });
+}
+
+const char* match_name(std::size_t number) { return match_names.data() + match_starts[number]; }
+
+// True when the directory entry of match `number` said it was a regular
+// file: then it may be opened before any other look.
+bool entry_is_regular(std::size_t number) {
+  return search_directory &&
+         static_cast<unsigned char>(match_names[match_starts[number] - 1]) == regular_entry;
+}
+
+// Opens match `name` in the search's directory, as the stream reads it:
+// never waiting on a FIFO, never taking a terminal. Returns the descriptor
+// with `*status` filled, or -1 with errno set.
+int open_match(const char* name, struct stat* status) {
+  const int descriptor =
+      openat(dirfd(search_directory), name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  if (fstat(descriptor, status) != 0) {
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+    return -1;
+  }
+  return descriptor;
+}
+
+// How many files may be open ahead: 16, or fewer where the process may
+// hold few descriptors, so that the listing's own always has room.
+std::size_t depth_allowed() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return ahead_depth;
+  const rlim_t spare = limit.rlim_cur > 32 ? (limit.rlim_cur - 32) / 2 : 0;
+  return spare < ahead_depth ? static_cast<std::size_t>(spare) : ahead_depth;
+}
+
+// Opens the matches after `next` (the one the listing takes next) up to the
+// depth allowed, and asks for their pages. Only entries the directory says
+// are regular files are opened, and only those that still are stay open.
+void open_ahead(std::size_t next) {
+  if (ahead_count == 0) ahead_first = next;
+  while (ahead_count < ahead_allowed && ahead_first + ahead_count < match_starts.size()) {
+    const std::size_t number = ahead_first + ahead_count;
+    ahead_file& file = ahead[number % ahead_depth];
+    file.descriptor = -1;
+    if (entry_is_regular(number)) {
+      file.descriptor = open_match(match_name(number), &file.status);
+      if (file.descriptor < 0 && (errno == EMFILE || errno == ENFILE)) break;
+      if (file.descriptor >= 0 && !S_ISREG(file.status.st_mode)) {
+        close(file.descriptor);
+        file.descriptor = -1;
+      }
+#ifdef POSIX_FADV_WILLNEED  // not every system has it (macOS has not)
+      if (file.descriptor >= 0) posix_fadvise(file.descriptor, 0, 0, POSIX_FADV_WILLNEED);
+#endif
+    }
+    ++ahead_count;
+  }
+}
+
+// Takes match `number` from the files opened ahead: its descriptor, or -1
+// when it was not opened ahead.
+int take_ahead(std::size_t number, struct stat* status) {
+  if (ahead_count == 0 || number != ahead_first) return -1;
+  const ahead_file& file = ahead[number % ahead_depth];
+  ++ahead_first;
+  --ahead_count;
+  if (file.descriptor >= 0) *status = file.status;
+  return file.descriptor;
 }
 
 dos_date_time pack_modification_time(time_t modified) {
@@ -97,13 +211,14 @@ dos_date_time pack_modification_time(time_t modified) {
                              local.tm_min, local.tm_sec});
 }
 
-// Looks at a matched name: true when it is to be listed, with its
-// modification time in `record`. Regular files, and links to them, are;
-// directories, devices, FIFOs and sockets are not (opening a FIFO would
-// wait for a writer). An entry that cannot be looked at (a dangling link, a
-// link loop, a file removed since the directory was read) is listed, so
-// that its failure to open is reported rather than hidden.
-bool describe_match(const char* name, find_record* record) {
+// Looks at a matched name without opening it: true when it is to be
+// listed, with its modification time in `*modified`. Regular files, and
+// links to them, are; directories, devices, FIFOs and sockets are not
+// (opening a FIFO would wait for a writer). An entry that cannot be looked
+// at (a dangling link, a link loop, a file removed since the directory was
+// read) is listed, so that its failure to open is reported rather than
+// hidden.
+bool look_at(const char* name, time_t* modified) {
   struct stat status;
   const int directory = search_directory ? dirfd(search_directory) : AT_FDCWD;
   const std::string path = search_directory ? name : unread_directory + name;
@@ -115,9 +230,39 @@ bool describe_match(const char* name, find_record* record) {
     if (!search_directory) return false;
     status.st_mtime = 0;
   }
+  *modified = status.st_mtime;
+  return true;
+}
+
+// Looks at match `number` and, where its entry says it is a regular file,
+// opens it in the same step: true when it is to be listed, with its
+// modification time in `record` and what the stream takes in `found`. A
+// regular file that is no longer one, or cannot be opened, is listed all
+// the same, for its line to say that it cannot be opened.
+bool describe_match(std::size_t number, find_record* record) {
+  close_found();
+  const char* name = match_name(number);
+  struct stat status;
+  time_t modified = 0;
+  int descriptor = take_ahead(number, &status);
+  if (descriptor < 0 && entry_is_regular(number)) descriptor = open_match(name, &status);
+  if (descriptor >= 0) {
+    if (S_ISREG(status.st_mode)) {
+      found = {descriptor, status.st_size, 0};
+      modified = status.st_mtime;
+    } else {
+      close(descriptor);
+      found.error = EINVAL;
+    }
+  } else if (entry_is_regular(number)) {
+    found.error = errno != 0 ? errno : EINVAL;
+  } else if (!look_at(name, &modified)) {
+    return false;
+  }
+  if (found.descriptor >= 0 || found.error != 0) found_name = name;
   // Whole seconds, the one spelling every POSIX system has: the packed
   // time keeps two-second steps.
-  const dos_date_time stamp = pack_modification_time(status.st_mtime);
+  const dos_date_time stamp = pack_modification_time(modified);
   record->date = stamp.date;
   record->time = stamp.time;
   std::strcpy(record->name, name);
@@ -125,12 +270,24 @@ bool describe_match(const char* name, find_record* record) {
 }
 
 // Takes `name`, the whole of a pattern's last component, as the one match.
-void take_exact_name(const char* name) {
-  match_starts.push_back(0);
-  match_names.assign(name, name + std::strlen(name) + 1);
-}
+void take_exact_name(const char* name) { add_match(0, name); }
 
 }  // namespace
+
+bool take_found_file(const char* name, found_file* file) {
+  if (!found_name || std::strcmp(found_name, name) != 0) return false;
+  *file = found;
+  found = {-1, 0, 0};
+  found_name = nullptr;
+  return true;
+}
+
+void note_cold_file() {
+  if (!searching || reading_ahead || !search_directory) return;
+  reading_ahead = true;
+  ahead_allowed = depth_allowed();
+  open_ahead(next_number);
+}
 
 int find_first(const char* pattern, find_record* record) {
   end_search();
@@ -159,8 +316,13 @@ int find_first(const char* pattern, find_record* record) {
 
 int find_next(find_record* record) {
   while (searching && record->position < match_starts.size()) {
-    const char* name = match_names.data() + match_starts[record->position++];
-    if (describe_match(name, record)) return 0;
+    const std::size_t number = record->position++;
+    errno = 0;
+    if (describe_match(number, record)) {
+      next_number = number + 1;
+      if (reading_ahead) open_ahead(next_number);
+      return 0;
+    }
   }
   end_search();
   return no_more_files;

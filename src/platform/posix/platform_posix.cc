@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "found_file.h"
 #include "platform.h"
 
 namespace {
@@ -42,13 +44,27 @@ bool write_all(int descriptor, const char* bytes, std::size_t count) {
   return true;
 }
 
+// Reads the first bytes of a file: where the system can say so without
+// waiting, a file whose pages are not in memory is told to the search,
+// which then asks for the next files' pages while this one's come.
+ssize_t first_read(int descriptor, unsigned char* buffer, std::size_t size) {
+#ifdef RWF_NOWAIT  // Linux's
+  iovec part = {buffer, size};
+  const ssize_t got = preadv2(descriptor, &part, 1, -1, RWF_NOWAIT);
+  if (got >= 0 || (errno != EAGAIN && errno != EOPNOTSUPP && errno != ENOSYS)) return got;
+  if (errno == EAGAIN) note_cold_file();
+#endif
+  return read(descriptor, buffer, size);
+}
+
 // Reads the open file into `buffer` until it is full or the file ends, and
 // sets `*count` to the bytes read: a short count must mean the end of the
 // file. Returns 0, or the error of a read that failed.
 int fill(int descriptor, unsigned char* buffer, std::size_t size, std::size_t* count) {
   *count = 0;
   while (*count < size) {
-    const ssize_t got = read(descriptor, buffer + *count, size - *count);
+    const ssize_t got = bytes_read == 0 ? first_read(descriptor, buffer + *count, size - *count)
+                                        : read(descriptor, buffer + *count, size - *count);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -66,6 +82,17 @@ int fill(int descriptor, unsigned char* buffer, std::size_t size, std::size_t* c
   return 0;
 }
 
+// Makes `descriptor`, a regular file of `size` bytes, the one being read.
+void begin_stream(int descriptor, off_t size) {
+#ifdef POSIX_FADV_SEQUENTIAL  // not every system has it (macOS has not)
+  if (size >= sequential_hint_size) posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  chunk_used = chunk_filled = 0;
+  chunk_reached_end = false;
+  size_at_open = size;
+  bytes_read = 0;
+}
+
 // What the interrupt handler writes before the process ends.
 const char* interrupt_text = nullptr;
 const volatile int* interrupt_length = nullptr;
@@ -81,6 +108,14 @@ void on_signal(int signal_number) {
 }  // namespace
 
 int stream_open(const char* path, std::size_t typed_length, stream_handle* stream) {
+  // The file the search opened as it found it, when it did.
+  found_file file;
+  if (take_found_file(path + typed_length, &file)) {
+    if (file.error != 0) return file.error;
+    begin_stream(file.descriptor, file.size);
+    *stream = file.descriptor;
+    return 0;
+  }
   char native[open_path_size];
   const std::size_t length = std::strlen(path);
   if (length >= sizeof native) return ENAMETOOLONG;
@@ -95,14 +130,7 @@ int stream_open(const char* path, std::size_t typed_length, stream_handle* strea
     close(descriptor);
     return EINVAL;
   }
-#ifdef POSIX_FADV_SEQUENTIAL  // not every system has it (macOS has not)
-  if (status.st_size >= sequential_hint_size)
-    posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-  chunk_used = chunk_filled = 0;
-  chunk_reached_end = false;
-  size_at_open = status.st_size;
-  bytes_read = 0;
+  begin_stream(descriptor, status.st_size);
   *stream = descriptor;
   return 0;
 }

@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""A folder's listing beside the floor (bench/folder_floor.c), alternately
+in one run: 20,000 files of 1 B to 8 KiB in the page cache, and 2,000
+files of 4 to 16 KiB pushed out of it before each run
+(posix_fadvise DONTNEED on each file, which needs no privilege), against
+the floor that asks for the next 16 files ahead. Prints the medians and
+the ratios.
+
+    bench/folder_bench.py [path/to/zeplorn] [path/to/folder_floor] [runs]
+"""
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+zeplorn = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build/bench/zeplorn")
+floor = os.path.realpath(sys.argv[2] if len(sys.argv) > 2 else "build/bench/folder_floor")
+runs = int(sys.argv[3]) if len(sys.argv) > 3 else 9
+
+
+def fill(folder, count, smallest, largest, seed):
+    """`count` files of `smallest` to `largest` bytes, from a fixed seed."""
+    os.makedirs(folder)
+    chance = random.Random(seed)
+    block = chance.randbytes(largest)
+    for i in range(count):
+        size = chance.randint(smallest, largest)
+        with open(os.path.join(folder, f"f{i:05d}.dat"), "wb") as out:
+            out.write(block[:size])
+
+
+def evict(folder):
+    """Pushes the folder's files out of the page cache."""
+    for name in os.listdir(folder):
+        descriptor = os.open(os.path.join(folder, name), os.O_RDONLY)
+        os.posix_fadvise(descriptor, 0, 0, os.POSIX_FADV_DONTNEED)
+        os.close(descriptor)
+
+
+def timed(command, folder, cold):
+    if cold:
+        evict(folder)
+    with open(os.devnull, "wb") as null:
+        start = time.perf_counter()
+        subprocess.run(command, cwd=folder, stdout=null, check=True)
+        return time.perf_counter() - start
+
+
+def compare(label, folder, ours, theirs, cold):
+    timed(ours, folder, False)
+    timed(theirs, folder, False)
+    mine, floor_times = [], []
+    for _ in range(runs):
+        mine.append(timed(ours, folder, cold))
+        floor_times.append(timed(theirs, folder, cold))
+    a, b = statistics.median(mine), statistics.median(floor_times)
+    print(f"{label}: zeplorn {a * 1000:.1f} ms, floor {b * 1000:.1f} ms, ratio {a / b:.2f}")
+
+
+with tempfile.TemporaryDirectory(dir=os.environ.get("ZEPLORN_BENCH_FOLDER")) as work:
+    warm = os.path.join(work, "warm")
+    cold = os.path.join(work, "cold")
+    fill(warm, 20000, 1, 8192, 1991)
+    fill(cold, 2000, 4096, 16384, 2026)
+    compare("20,000 files of 1 B to 8 KiB, cached", warm, [zeplorn, "*"], [floor, "."], False)
+    compare("2,000 files of 4 to 16 KiB, cold, floor 16 ahead", cold, [zeplorn, "*"],
+            [floor, ".", "16"], True)
+    compare("2,000 files of 4 to 16 KiB, cold, floor reading in turn", cold, [zeplorn, "*"],
+            [floor, "."], True)
