@@ -102,6 +102,7 @@ BENCHMARK_CAPTURE(fold_kernel, neon_bitsliced_eor3, crc32_kernel::neon_bitsliced
 BENCHMARK_CAPTURE(fold_kernel, sse2, crc32_kernel::sse2);
 BENCHMARK_CAPTURE(fold_kernel, avx2, crc32_kernel::avx2);
 BENCHMARK_CAPTURE(fold_kernel, avx512, crc32_kernel::avx512);
+BENCHMARK_CAPTURE(fold_kernel, bitsliced_avx2, crc32_kernel::bitsliced_avx2);
 BENCHMARK_CAPTURE(fold_kernel, bitsliced, crc32_kernel::bitsliced);
 BENCHMARK(update);
 BENCHMARK(update_small_files);

@@ -23,26 +23,17 @@ Neighbouring code points of one kind are written as one range.
 import re
 import sys
 
+from ucd import fields, version
+
 JOINERS = {0x200C, 0x200D}
 HANGUL_JOINING = [(0x1160, 0x11FF), (0xD7B0, 0xD7FF)]
 
 
 def ranges(path):
     """Yields (first, last, value) for each data line of a UCD file."""
-    with open(path, encoding="utf-8") as lines:
-        for line in lines:
-            data = line.split("#", 1)[0].strip()
-            if not data:
-                continue
-            points, value = (field.strip() for field in data.split(";")[:2])
-            first, _, last = points.partition("..")
-            yield int(first, 16), int(last or first, 16), value
-
-
-def version(path):
-    """The Unicode version a UCD file's first line names."""
-    with open(path, encoding="utf-8") as lines:
-        return re.search(r"-(\d+\.\d+\.\d+)\.txt", lines.readline()).group(1)
+    for points, value, *_ in fields(path):
+        first, _, last = points.partition("..")
+        yield int(first, 16), int(last or first, 16), value
 
 
 def wide_defaults(path):

@@ -138,6 +138,19 @@ mode_t mode_argument(int flags, va_list arguments) {
   return (flags & O_CREAT) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
+// openat or openat64, as `real_name` says, with the fault applied; its
+// mode, if any, in `arguments`.
+int openat_with_fault(const char* real_name, int directory, const char* path, int flags,
+                      va_list arguments) {
+  using openat_function = int(int, const char*, int, ...);
+  auto* real = reinterpret_cast<openat_function*>(dlsym(RTLD_NEXT, real_name));
+  return open_with_fault(
+      [real, directory](const char* name, int how, mode_t mode) {
+        return real(directory, name, how, mode);
+      },
+      directory, path, flags, mode_argument(flags, arguments));
+}
+
 }  // namespace
 
 extern "C" {
@@ -161,25 +174,19 @@ int open64(const char* path, int flags, ...) {
 }
 
 int openat(int directory, const char* path, int flags, ...) {
-  static auto* real = next_definition<int(int, const char*, int, ...)>("openat");
   va_list arguments;
   va_start(arguments, flags);
-  const mode_t mode = mode_argument(flags, arguments);
+  const int descriptor = openat_with_fault("openat", directory, path, flags, arguments);
   va_end(arguments);
-  return open_with_fault(
-      [directory](const char* name, int how, mode_t m) { return real(directory, name, how, m); },
-      directory, path, flags, mode);
+  return descriptor;
 }
 
 int openat64(int directory, const char* path, int flags, ...) {
-  static auto* real = next_definition<int(int, const char*, int, ...)>("openat64");
   va_list arguments;
   va_start(arguments, flags);
-  const mode_t mode = mode_argument(flags, arguments);
+  const int descriptor = openat_with_fault("openat64", directory, path, flags, arguments);
   va_end(arguments);
-  return open_with_fault(
-      [directory](const char* name, int how, mode_t m) { return real(directory, name, how, m); },
-      directory, path, flags, mode);
+  return descriptor;
 }
 
 ssize_t read(int descriptor, void* buffer, size_t size) {

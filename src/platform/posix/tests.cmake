@@ -57,7 +57,8 @@ endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
   set(vector_kernels crc32_lanes_neon crc32_bitsliced_neon crc32_bitsliced_neon_eor3)
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-  set(vector_kernels crc32_lanes_sse2 crc32_lanes_avx2 crc32_lanes_avx512 crc32_bitsliced)
+  set(vector_kernels crc32_lanes_sse2 crc32_lanes_avx2 crc32_lanes_avx512 crc32_bitsliced
+      crc32_bitsliced_avx2)
 endif()
 if(vector_kernels)
   add_test(NAME engine_instructions
@@ -114,5 +115,5 @@ if(NOT CMAKE_CROSSCOMPILING)
     COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/src/unicode_table.py' /usr/share/unicode | diff - '${CMAKE_CURRENT_SOURCE_DIR}/src/unicode_table.inc'")
   # So is the table by which the matcher folds case.
   add_test(NAME case_fold_table
-    COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/src/search/case_fold_table.py' /usr/share/unicode | diff - '${CMAKE_CURRENT_SOURCE_DIR}/src/search/case_fold_table.inc'")
+    COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/src/case_fold_table.py' /usr/share/unicode | diff - '${CMAKE_CURRENT_SOURCE_DIR}/src/search/case_fold_table.inc'")
 endif()

@@ -3,7 +3,7 @@
 """Writes the table by which letters of every script match without regard
 to case.
 
-    case_fold_table.py UCD_FOLDER > case_fold_table.inc
+    case_fold_table.py UCD_FOLDER > search/case_fold_table.inc
 
 UCD_FOLDER holds the Unicode Character Database's CaseFolding.txt
 (Debian's unicode-data package puts it in /usr/share/unicode). The table
@@ -17,20 +17,16 @@ Each row is {first, last, step, offset}: every `step`-th code point from
 that follow each other one or two code points apart (A-Z; the
 alternating upper and lower letters of Latin Extended) share a row.
 """
-import re
 import sys
+
+from ucd import fields, version
 
 
 def foldings(path):
     """Yields (point, folded) for each C and S line of CaseFolding.txt."""
-    with open(path, encoding="utf-8") as lines:
-        for line in lines:
-            data = line.split("#", 1)[0].strip()
-            if not data:
-                continue
-            point, status, mapping = (field.strip() for field in data.split(";")[:3])
-            if status in ("C", "S"):
-                yield int(point, 16), int(mapping, 16)
+    for point, status, mapping, *_ in fields(path):
+        if status in ("C", "S"):
+            yield int(point, 16), int(mapping, 16)
 
 
 def rows(pairs):
@@ -46,12 +42,6 @@ def rows(pairs):
                 continue
         out.append([point, point, 1, offset])
     return out
-
-
-def version(path):
-    """The Unicode version a UCD file's first line names."""
-    with open(path, encoding="utf-8") as lines:
-        return re.search(r"-(\d+\.\d+\.\d+)\.txt", lines.readline()).group(1)
 
 
 def main():

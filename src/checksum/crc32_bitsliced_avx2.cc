@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: MIT
+// The bitsliced kernel for AVX2: 256 lanes, one per bit of a 256-bit
+// vector, for the CPUs that have AVX2 but not the AVX-512 byte permutes
+// and GFNI of crc32_bitsliced.cc. Built with AVX2 and BMI2; the engine
+// calls it only on a CPU that has them.
+//
+// Words as in crc32_bitsliced.cc: lane, slot (here one of the 8 32-bit
+// elements of a vector, and the group of 32 lanes it holds a bit of),
+// window (here the 8 bytes of every lane's stretch that one round takes),
+// round, step, plane. Lane 32g + b is bit b of slot g of every plane.
+//
+// Bytes to planes: for each group of 32 lanes, four rounds of byte, word,
+// double-word and quad-word interleaves turn 8 bytes of each of its lanes
+// into 8 rows, row p holding byte p of lane b in byte b; VPMOVMSKB then
+// takes bit 7 of each of the 32 bytes as slot g of the data plane of bit 7
+// of byte p, and doubling the row brings bit 6 up, and so on. None of it
+// computes any of the CRC: it only moves bits.
+//
+// Joining: lane 32g + b's register R is to be multiplied by Y^(255 - 32g -
+// b), Y = x^(8L) for stretches of L bytes: by Y^(31 - b), then by
+// Y^(32 (7 - g)). Bit b of slot g of plane j is bit j of R, standing for
+// x^(31 - j); so for each plane j the XOR, over the bits b it has set, of
+// Y^(31 - b), is its share Z_j of every slot at once, and the slot's sum of
+// its 32 lanes is the XOR of Z_j x^(31 - j): Z_0 stepped 31 times, Z_1 30,
+// and so on, as Horner's rule takes them. The 8 slots then join in turn,
+// each times Y^32 before the next is added.
+#include "checksum/crc32_bitsliced.h"
+
+#include <immintrin.h>
+
+#include "checksum/crc32_bits.h"
+#include "checksum/crc32_bitsliced_fold.h"
+
+namespace {
+
+constexpr int lanes_a_slot = 32;
+constexpr int slots = 8;
+constexpr std::size_t window_bytes = 8;
+
+// The fold's vectors and XORs; AVX2 has no XOR of three.
+struct avx2_ops {
+  using plane = __m256i;
+  static plane xor2(plane a, plane b) { return _mm256_xor_si256(a, b); }
+  static plane xor3(plane a, plane b, plane c) { return xor2(xor2(a, b), c); }
+};
+
+// The data planes of one window: bits[p][j] is the plane of bit j of byte
+// p, slot g its 32 lanes' bits.
+struct window_planes {
+  alignas(32) std::uint32_t bits[window_bytes][8][slots];
+};
+
+// 8 bytes of lanes `first` and `first` + 8 in the low half, and of `first`
+// + 16 and `first` + 24 in the high half, from `at` on in each stretch.
+ALWAYS_INLINE __m256i load_lanes(const unsigned char* at, std::size_t lane_length, int first) {
+  auto bytes = [&](int lane) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + lane * lane_length));
+  };
+  const __m128i low = _mm_unpacklo_epi64(bytes(first), bytes(first + 8));
+  const __m128i high = _mm_unpacklo_epi64(bytes(first + 16), bytes(first + 24));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// Transposes one window of the 32 lanes of slot g, from `at` in each
+// stretch, into slot g of the data planes.
+ALWAYS_INLINE void transpose_slot(const unsigned char* at, std::size_t lane_length, int g,
+                                  window_planes& planes) {
+  const unsigned char* first = at + static_cast<std::size_t>(g) * lanes_a_slot * lane_length;
+  __m256i x[8];
+  for (int k = 0; k < 8; ++k) x[k] = load_lanes(first, lane_length, k);
+  // Bytes: pairs of lanes (2m, 2m + 1), and (2m + 8, 2m + 9), each word
+  // one byte of the window.
+  __m256i pairs[8];
+  for (int m = 0; m < 4; ++m) {
+    pairs[m] = _mm256_unpacklo_epi8(x[2 * m], x[2 * m + 1]);
+    pairs[m + 4] = _mm256_unpackhi_epi8(x[2 * m], x[2 * m + 1]);
+  }
+  // Words: fours of lanes 4f to 4f + 3, bytes 0 to 3 ([f][0]) and 4 to 7
+  // ([f][1]), each double word one byte.
+  __m256i fours[4][2];
+  for (int f = 0; f < 4; ++f) {
+    fours[f][0] = _mm256_unpacklo_epi16(pairs[2 * f], pairs[2 * f + 1]);
+    fours[f][1] = _mm256_unpackhi_epi16(pairs[2 * f], pairs[2 * f + 1]);
+  }
+  // Double words: eights of lanes 8e to 8e + 7, bytes 4h + 2t and 4h + 2t
+  // + 1 in [e][h][t], each quad word one byte.
+  __m256i eights[2][2][2];
+  for (int e = 0; e < 2; ++e)
+    for (int h = 0; h < 2; ++h) {
+      eights[e][h][0] = _mm256_unpacklo_epi32(fours[2 * e][h], fours[2 * e + 1][h]);
+      eights[e][h][1] = _mm256_unpackhi_epi32(fours[2 * e][h], fours[2 * e + 1][h]);
+    }
+  // Quad words: row p, byte b of lane b; then its bits, 7 first.
+  for (int h = 0; h < 2; ++h)
+    for (int t = 0; t < 2; ++t)
+      for (int s = 0; s < 2; ++s) {
+        __m256i row = s == 0 ? _mm256_unpacklo_epi64(eights[0][h][t], eights[1][h][t])
+                             : _mm256_unpackhi_epi64(eights[0][h][t], eights[1][h][t]);
+        const int p = 4 * h + 2 * t + s;
+        for (int j = 7; j >= 0; --j) {
+          planes.bits[p][j][g] = static_cast<std::uint32_t>(_mm256_movemask_epi8(row));
+          row = _mm256_add_epi8(row, row);
+        }
+      }
+}
+
+void transpose_window(const unsigned char* data, std::size_t lane_length, std::size_t at,
+                      window_planes& planes) {
+  for (int g = 0; g < slots; ++g) transpose_slot(data + at, lane_length, g, planes);
+}
+
+// Sets the planes to the caller's register in lane 0 and 0 in every other
+// lane.
+void set_registers(__m256i* plane, std::uint32_t crc) {
+  for (int j = 0; j < 32; ++j) plane[j] = _mm256_set_epi32(0, 0, 0, 0, 0, 0, 0, (crc >> j) & 1);
+}
+
+// a * a mod P: squaring over GF(2) takes bit j to bit 2j + 1 of the
+// product, a spreading of the bits (crc32_reduce, crc32_bits.h, tells the
+// product's order).
+std::uint32_t square(std::uint32_t a) {
+  return crc32_reduce(_pdep_u64(a, 0x5555555555555555ull) << 1);
+}
+
+// x^(8n) mod P: x^8 raised to n by squaring.
+std::uint32_t x_to_the_8n(std::size_t n) {
+  std::uint32_t power = crc32_x_to_the_0;
+  for (int bit = 63 - __builtin_clzll(n); bit >= 0; --bit) {
+    power = square(power);
+    if ((n >> bit) & 1u) power = crc32_steps<2>(crc32_steps<6>(power));  // times x^8
+  }
+  return power;
+}
+
+// A constant c with c * x^i mod P for i = 0 to 31, by steps: what
+// multiplying by c needs.
+struct stepped_constant {
+  std::uint32_t times_x[32];
+
+  explicit stepped_constant(std::uint32_t c) {
+    for (int i = 0; i < 32; ++i) {
+      times_x[i] = c;
+      c = crc32_step(c);
+    }
+  }
+};
+
+// a * c mod P in each slot: for each power x^i that a holds (bit 31 - i,
+// brought to the top by doubling), adds c * x^i.
+__m256i multiply_slots(__m256i a, const stepped_constant& c) {
+  __m256i product = _mm256_setzero_si256();
+  for (int i = 0; i < 32; ++i) {
+    const __m256i term = _mm256_set1_epi32(static_cast<int>(c.times_x[i]));
+    product = _mm256_xor_si256(product, _mm256_and_si256(_mm256_srai_epi32(a, 31), term));
+    a = _mm256_add_epi32(a, a);
+  }
+  return product;
+}
+
+// The powers Y^(31 - b) that lane b of a slot's register is multiplied
+// by, as the join takes them: bits b = 3k to 3k + 2 of a plane (fewer in
+// the last group) pick, as VPERMD's index, one of the 8 XORs of theirs
+// in table[k]. And Y^32, which each slot's register is multiplied by
+// before the next slot's is added.
+constexpr int bits_a_pick = 3;
+constexpr int picks = (lanes_a_slot + bits_a_pick - 1) / bits_a_pick;
+
+struct join_powers {
+  __m256i table[picks];
+  std::uint32_t y_32;
+
+  explicit join_powers(std::uint32_t y) {
+    // Y^0 to Y^31, by steps of Y: one after the other to Y^7, then eight
+    // at a time, each eight times Y^8.
+    alignas(32) std::uint32_t rising[lanes_a_slot];
+    rising[0] = crc32_x_to_the_0;
+    for (int k = 1; k < 8; ++k) rising[k] = crc32_multiply(rising[k - 1], y);
+    const stepped_constant y_8(crc32_multiply(rising[7], y));
+    __m256i eight = _mm256_load_si256(reinterpret_cast<const __m256i*>(rising));
+    for (int k = 8; k < lanes_a_slot; k += 8) {
+      eight = multiply_slots(eight, y_8);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(rising + k), eight);
+    }
+    y_32 = crc32_multiply(rising[lanes_a_slot - 1], y);
+    for (int k = 0; k < picks; ++k) {
+      alignas(32) std::uint32_t sums[8];
+      for (int e = 0; e < 8; ++e) {
+        sums[e] = 0;
+        for (int t = 0; t < bits_a_pick; ++t) {
+          const int b = bits_a_pick * k + t;
+          if (((e >> t) & 1) && b < lanes_a_slot) sums[e] ^= rising[lanes_a_slot - 1 - b];
+        }
+      }
+      table[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(sums));
+    }
+  }
+};
+
+// One plain step in each slot: times x mod P.
+ALWAYS_INLINE __m256i slot_step(__m256i crc) {
+  const __m256i low_bit =
+      _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_and_si256(crc, _mm256_set1_epi32(1)));
+  return _mm256_xor_si256(
+      _mm256_srli_epi32(crc, 1),
+      _mm256_and_si256(low_bit, _mm256_set1_epi32(static_cast<int>(crc32_polynomial))));
+}
+
+// Joins the lanes' registers, bit j of every one in plane[j] (see the top
+// of the file).
+std::uint32_t join(const __m256i* plane, const join_powers& powers) {
+  __m256i sum = _mm256_setzero_si256();
+  for (int j = 0; j < 32; ++j) {
+    // Z_j, three bits of the plane at a time: VPERMD reads only the low
+    // three bits of each index.
+    __m256i share = _mm256_setzero_si256();
+    for (int k = 0; k < picks; ++k)
+      share = _mm256_xor_si256(
+          share, _mm256_permutevar8x32_epi32(powers.table[k],
+                                             _mm256_srli_epi32(plane[j], bits_a_pick * k)));
+    sum = _mm256_xor_si256(slot_step(sum), share);
+  }
+
+  alignas(32) std::uint32_t slot[slots];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(slot), sum);
+  std::uint32_t crc = slot[0];
+  for (int g = 1; g < slots; ++g) crc = crc32_multiply(crc, powers.y_32) ^ slot[g];
+  return crc;
+}
+
+}  // namespace
+
+std::uint32_t crc32_bitsliced_avx2(std::uint32_t crc, const unsigned char* data,
+                                   std::size_t lane_length) {
+  // The powers wait on nothing: they are worked out while the lanes fold.
+  const join_powers powers(x_to_the_8n(lane_length));
+  __m256i plane[32];
+  set_registers(plane, crc);
+  window_planes window;
+  for (std::size_t at = 0; at < lane_length; at += window_bytes) {
+    transpose_window(data, lane_length, at, window);
+    const auto* bits = reinterpret_cast<const __m256i*>(window.bits);
+    fold_4_bytes<avx2_ops>(plane, bits);
+    fold_4_bytes<avx2_ops>(plane, bits + 32);
+  }
+  return join(plane, powers);
+}
