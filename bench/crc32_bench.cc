@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Throughput of the CRC-32 engine's kernels on the listing's 20,480-byte
-// blocks, with zlib's table-driven crc32 as the yardstick.
+// Throughput of the CRC-32 engine's kernels on blocks of 1, 4, 8 and 20 KiB
+// (the listing's), with zlib's table-driven crc32 at the same lengths as
+// the yardstick.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -23,18 +24,25 @@ std::vector<unsigned char> block() {
   return bytes;
 }
 
+// The block's length, the benchmark's argument: 1, 4, 8 and 20 KiB, the
+// lengths most files and the listing's blocks have.
+std::size_t length_of(const benchmark::State& state) {
+  return static_cast<std::size_t>(state.range(0));
+}
+
 void fold_kernel(benchmark::State& state, crc32_kernel kernel) {
   if (!crc32_kernel_available(kernel)) {
     state.SkipWithError("this CPU cannot run the kernel");
     return;
   }
   const std::vector<unsigned char> bytes = block();
+  const std::size_t length = length_of(state);
   std::uint32_t crc = 0xFFFFFFFFu;
   for (auto _ : state) {
-    crc = crc32_fold_with(kernel, crc, bytes.data(), bytes.size());
+    crc = crc32_fold_with(kernel, crc, bytes.data(), length);
     benchmark::DoNotOptimize(crc);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block_size));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * length));
 }
 
 void update(benchmark::State& state) {
@@ -84,29 +92,35 @@ void update_small_files(benchmark::State& state) {
 
 void zlib_crc32(benchmark::State& state) {
   const std::vector<unsigned char> bytes = block();
+  const std::size_t length = length_of(state);
   uLong crc = crc32(0, nullptr, 0);
   for (auto _ : state) {
-    crc = crc32(crc, bytes.data(), block_size);
+    crc = crc32(crc, bytes.data(), static_cast<uInt>(length));
     benchmark::DoNotOptimize(crc);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block_size));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * length));
+}
+
+void lengths(benchmark::internal::Benchmark* benchmark) {
+  for (const int length : {1024, 4096, 8192, 20480}) benchmark->Arg(length);
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(fold_kernel, plain, crc32_kernel::plain);
-BENCHMARK_CAPTURE(fold_kernel, carry, crc32_kernel::carry);
-BENCHMARK_CAPTURE(fold_kernel, neon, crc32_kernel::neon);
-BENCHMARK_CAPTURE(fold_kernel, neon_bitsliced, crc32_kernel::neon_bitsliced);
-BENCHMARK_CAPTURE(fold_kernel, neon_bitsliced_eor3, crc32_kernel::neon_bitsliced_eor3);
-BENCHMARK_CAPTURE(fold_kernel, sse2, crc32_kernel::sse2);
-BENCHMARK_CAPTURE(fold_kernel, avx2, crc32_kernel::avx2);
-BENCHMARK_CAPTURE(fold_kernel, avx512, crc32_kernel::avx512);
-BENCHMARK_CAPTURE(fold_kernel, bitsliced_avx2, crc32_kernel::bitsliced_avx2);
-BENCHMARK_CAPTURE(fold_kernel, bitsliced, crc32_kernel::bitsliced);
+BENCHMARK_CAPTURE(fold_kernel, plain, crc32_kernel::plain)->Apply(lengths);
+BENCHMARK_CAPTURE(fold_kernel, carry, crc32_kernel::carry)->Apply(lengths);
+BENCHMARK_CAPTURE(fold_kernel, neon, crc32_kernel::neon)->Apply(lengths);
+BENCHMARK_CAPTURE(fold_kernel, neon_bitsliced, crc32_kernel::neon_bitsliced)->Apply(lengths);
+BENCHMARK_CAPTURE(fold_kernel, neon_bitsliced_eor3, crc32_kernel::neon_bitsliced_eor3)
+    ->Apply(lengths);
+BENCHMARK_CAPTURE(fold_kernel, sse2, crc32_kernel::sse2)->Apply(lengths);
+BENCHMARK_CAPTURE(fold_kernel, avx2, crc32_kernel::avx2)->Apply(lengths);
+BENCHMARK_CAPTURE(fold_kernel, avx512, crc32_kernel::avx512)->Apply(lengths);
+BENCHMARK_CAPTURE(fold_kernel, bitsliced_avx2, crc32_kernel::bitsliced_avx2)->Apply(lengths);
+BENCHMARK_CAPTURE(fold_kernel, bitsliced, crc32_kernel::bitsliced)->Apply(lengths);
 BENCHMARK(update);
 BENCHMARK(update_small_files);
 BENCHMARK(update_one_gibibyte)->Unit(benchmark::kMillisecond);
-BENCHMARK(zlib_crc32);
+BENCHMARK(zlib_crc32)->Apply(lengths);
 
 BENCHMARK_MAIN();

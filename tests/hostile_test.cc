@@ -117,8 +117,13 @@ program_result zeplorn_cold(const temp_folder& folder, const std::string& fault 
 class ReadAhead : public testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 10; i < 70; ++i)
-      write_file(folder / ("g" + std::to_string(i)), patterned_bytes(1 + i * i * 7));
+    for (int i = 10; i < 70; ++i) {
+      // Built by appending, which GCC 12 for ARM64 does not take for an
+      // overlapping copy.
+      std::string name = "g";
+      name += std::to_string(i);
+      write_file(folder / name, patterned_bytes(1 + static_cast<std::size_t>(i * i * 7)));
+    }
     ASSERT_EQ(mkfifo((folder / "g15.fifo").c_str(), 0644), 0);
     ASSERT_EQ(symlink("g20", (folder / "g20.link").c_str()), 0);
     warm = zeplorn({"*"}, folder.path());
@@ -127,8 +132,10 @@ class ReadAhead : public testing::Test {
 
   // The warm listing with the line of `name` made `line`.
   std::string warm_with(const std::string& name, const std::string& line) const {
-    std::string out = warm.out;
-    const std::size_t start = out.find("\n" + name + " ") + 1;
+    std::string out = warm.out, key = "\n";
+    key += name;
+    key += ' ';
+    const std::size_t start = out.find(key) + 1;
     return out.replace(start, out.find('\n', start) + 1 - start, line);
   }
 
