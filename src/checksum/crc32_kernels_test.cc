@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <random>
 #include <vector>
 
@@ -149,10 +151,10 @@ TEST_P(Crc32Kernel, KnownChecksumOfALongRunOfOneByte) {
   EXPECT_EQ(~fold(0xFFFFFFFFu, ones.data(), ones.size()), 0xBB0186BEu);
 }
 
-std::string kernel_name(const testing::TestParamInfo<crc32_kernel>& info) {
-  switch (info.param) {
+std::string name_of(crc32_kernel kernel) {
+  switch (kernel) {
     case crc32_kernel::plain:
-      break;
+      return "plain";
     case crc32_kernel::carry:
       return "carry";
     case crc32_kernel::neon:
@@ -173,6 +175,20 @@ std::string kernel_name(const testing::TestParamInfo<crc32_kernel>& info) {
       return "bitsliced";
   }
   return "unknown";
+}
+
+std::string kernel_name(const testing::TestParamInfo<crc32_kernel>& info) {
+  return name_of(info.param);
+}
+
+// The kernel the engine chooses, where the run names the one to expect:
+// under an emulated CPU of a known kind (src/platform/posix/tests.cmake).
+// A wrong choice leaves every checksum right and the program many times
+// slower, so only this catches it.
+TEST(EngineChoice, IsTheKernelNamedForThisCpu) {
+  const char* expected = std::getenv("ZEPLORN_EXPECTED_KERNEL");
+  if (!expected) GTEST_SKIP() << "no kernel named for this CPU";
+  EXPECT_EQ(name_of(crc32_fastest_kernel()), expected);
 }
 
 // Every kernel but the plain loop, which is what the others are held to.

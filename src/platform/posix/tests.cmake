@@ -19,6 +19,25 @@ target_include_directories(zeplorn_listing_tests PRIVATE src tests tests/fake)
 target_link_libraries(zeplorn_listing_tests PRIVATE GTest::gtest_main)
 gtest_discover_tests(zeplorn_listing_tests DISCOVERY_TIMEOUT 60)
 
+# The engine on CPUs this machine is not, emulated by qemu-user: the
+# kernel chosen must be the one for that CPU, and the kernels it can run
+# must agree with the plain loop there. Haswell has AVX2 and BMI2 but no
+# AVX-512, the desktops and laptops most users have; Nehalem, SSE alone.
+find_program(ZEPLORN_QEMU_X86_64 qemu-x86_64)
+if(ZEPLORN_QEMU_X86_64 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$"
+   AND NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
+  foreach(cpu_kernel IN ITEMS Haswell:bitsliced_avx2 Nehalem:sse2)
+    string(REPLACE ":" ";" pair ${cpu_kernel})
+    list(GET pair 0 cpu)
+    list(GET pair 1 kernel)
+    add_test(NAME engine_on_${cpu}
+      COMMAND ${CMAKE_COMMAND} -E env ZEPLORN_EXPECTED_KERNEL=${kernel}
+              ${ZEPLORN_QEMU_X86_64} -cpu ${cpu} $<TARGET_FILE:zeplorn_unit_tests>
+              --gtest_filter=EngineChoice.*:*Crc32*)
+    set_tests_properties(engine_on_${cpu} PROPERTIES TIMEOUT 600)
+  endforeach()
+endif()
+
 # Faults for the end-to-end tests, put under the program with LD_PRELOAD.
 # It stays out of the sanitizers: it runs before their runtime is up.
 add_library(zeplorn_fault_shim MODULE tests/fault_shim.cc)
