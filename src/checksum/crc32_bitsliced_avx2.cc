@@ -7,23 +7,24 @@
 // Words as in crc32_bitsliced.cc: lane, slot (here one of the 8 32-bit
 // elements of a vector, and the group of 32 lanes it holds a bit of),
 // window (here the 8 bytes of every lane's stretch that one round takes),
-// round, step, plane. Lane 32g + b is bit b of slot g of every plane.
+// round, step, plane. Lane 8b + g is bit b of slot g of every plane: the
+// slots take the lanes in turn, so that they join with one multiply each.
 //
-// Bytes to planes: for each group of 32 lanes, four rounds of byte, word,
-// double-word and quad-word interleaves turn 8 bytes of each of its lanes
-// into 8 rows, row p holding byte p of lane b in byte b; VPMOVMSKB then
+// Bytes to planes: for the 32 lanes of each slot, four rounds of byte,
+// word, double-word and quad-word interleaves turn 8 bytes of each into 8
+// rows, row p holding byte p of lane 8b + g in byte b; VPMOVMSKB then
 // takes bit 7 of each of the 32 bytes as slot g of the data plane of bit 7
 // of byte p, and doubling the row brings bit 6 up, and so on. None of it
 // computes any of the CRC: it only moves bits.
 //
-// Joining: lane 32g + b's register R is to be multiplied by Y^(255 - 32g -
-// b), Y = x^(8L) for stretches of L bytes: by Y^(31 - b), then by
-// Y^(32 (7 - g)). Bit b of slot g of plane j is bit j of R, standing for
+// Joining: lane 8b + g's register R is to be multiplied by Y^(255 - 8b -
+// g), Y = x^(8L) for stretches of L bytes: by (Y^8)^(31 - b), then by
+// Y^(7 - g). Bit b of slot g of plane j is bit j of R, standing for
 // x^(31 - j); so for each plane j the XOR, over the bits b it has set, of
-// Y^(31 - b), is its share Z_j of every slot at once, and the slot's sum of
-// its 32 lanes is the XOR of Z_j x^(31 - j): Z_0 stepped 31 times, Z_1 30,
-// and so on, as Horner's rule takes them. The 8 slots then join in turn,
-// each times Y^32 before the next is added.
+// (Y^8)^(31 - b), is its share Z_j of every slot at once, and the slot's
+// sum of its 32 lanes is the XOR of Z_j x^(31 - j): Z_0 stepped 31 times,
+// Z_1 30, and so on, as Horner's rule takes them. Each slot's sum is then
+// multiplied by its own Y^(7 - g), all eight at once, and the slots XORed.
 #include "checksum/crc32_bitsliced.h"
 
 #include <immintrin.h>
@@ -50,10 +51,13 @@ struct window_planes {
   alignas(32) std::uint32_t bits[window_bytes][8][slots];
 };
 
-// 8 bytes of lanes `first` and `first` + 8 in the low half, and of `first`
-// + 16 and `first` + 24 in the high half, from `at` on in each stretch.
-ALWAYS_INLINE __m256i load_lanes(const unsigned char* at, std::size_t lane_length, int first) {
-  auto bytes = [&](int lane) {
+// 8 bytes of the lanes of slot g that are its bits `first` and `first` +
+// 8 in the low half, and `first` + 16 and `first` + 24 in the high half,
+// from `at` on in each stretch.
+ALWAYS_INLINE __m256i load_lanes(const unsigned char* at, std::size_t lane_length, int g,
+                                 int first) {
+  auto bytes = [&](int bit) {
+    const std::size_t lane = static_cast<std::size_t>(slots * bit + g);
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + lane * lane_length));
   };
   const __m128i low = _mm_unpacklo_epi64(bytes(first), bytes(first + 8));
@@ -65,9 +69,8 @@ ALWAYS_INLINE __m256i load_lanes(const unsigned char* at, std::size_t lane_lengt
 // stretch, into slot g of the data planes.
 ALWAYS_INLINE void transpose_slot(const unsigned char* at, std::size_t lane_length, int g,
                                   window_planes& planes) {
-  const unsigned char* first = at + static_cast<std::size_t>(g) * lanes_a_slot * lane_length;
   __m256i x[8];
-  for (int k = 0; k < 8; ++k) x[k] = load_lanes(first, lane_length, k);
+  for (int k = 0; k < 8; ++k) x[k] = load_lanes(at, lane_length, g, k);
   // Bytes: pairs of lanes (2m, 2m + 1), and (2m + 8, 2m + 9), each word
   // one byte of the window.
   __m256i pairs[8];
@@ -132,8 +135,7 @@ std::uint32_t x_to_the_8n(std::size_t n) {
   return power;
 }
 
-// A constant c with c * x^i mod P for i = 0 to 31, by steps: what
-// multiplying by c needs.
+// c * x^i mod P for i = 0 to 31, by steps: what multiplying by c needs.
 struct stepped_constant {
   std::uint32_t times_x[32];
 
@@ -157,31 +159,65 @@ __m256i multiply_slots(__m256i a, const stepped_constant& c) {
   return product;
 }
 
-// The powers Y^(31 - b) that lane b of a slot's register is multiplied
-// by, as the join takes them: bits b = 3k to 3k + 2 of a plane (fewer in
-// the last group) pick, as VPERMD's index, one of the 8 XORs of theirs
-// in table[k]. And Y^32, which each slot's register is multiplied by
-// before the next slot's is added.
+// One plain step in each slot: times x mod P.
+ALWAYS_INLINE __m256i slot_step(__m256i crc) {
+  const __m256i low_bit =
+      _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_and_si256(crc, _mm256_set1_epi32(1)));
+  return _mm256_xor_si256(
+      _mm256_srli_epi32(crc, 1),
+      _mm256_and_si256(low_bit, _mm256_set1_epi32(static_cast<int>(crc32_polynomial))));
+}
+
+// a_g * c_g mod P in each slot g, each slot with a constant of its own,
+// stepped as it goes.
+__m256i multiply_each_slot(__m256i a, __m256i c) {
+  __m256i product = _mm256_setzero_si256();
+  for (int i = 0; i < 32; ++i) {
+    product = _mm256_xor_si256(product, _mm256_and_si256(_mm256_srai_epi32(a, 31), c));
+    a = _mm256_add_epi32(a, a);
+    c = slot_step(c);
+  }
+  return product;
+}
+
+// c^g in slot g, g = 0 to 7: in the slots whose number has bit k, times
+// c^(2^k), for k = 0 to 2.
+__m256i powers_in_slots(std::uint32_t c) {
+  const __m256i slot_numbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i powers = _mm256_set1_epi32(static_cast<int>(crc32_x_to_the_0));
+  for (int k = 0; k < 3; ++k, c = square(c)) {
+    const __m256i taken = _mm256_cmpeq_epi32(
+        _mm256_and_si256(slot_numbers, _mm256_set1_epi32(1 << k)), _mm256_set1_epi32(1 << k));
+    powers = _mm256_blendv_epi8(powers, multiply_slots(powers, stepped_constant(c)), taken);
+  }
+  return powers;
+}
+
+// What the join multiplies by (see the top of the file). The powers
+// (Y^8)^(31 - b) that bit b of a slot's register is taken by: bits b = 3k
+// to 3k + 2 of a plane (fewer in the last group) pick, as VPERMD's index,
+// one of the 8 XORs of theirs in table[k]. And Y^(7 - g) in slot g.
 constexpr int bits_a_pick = 3;
 constexpr int picks = (lanes_a_slot + bits_a_pick - 1) / bits_a_pick;
 
 struct join_powers {
   __m256i table[picks];
-  std::uint32_t y_32;
+  __m256i slot_weight;
 
   explicit join_powers(std::uint32_t y) {
-    // Y^0 to Y^31, by steps of Y: one after the other to Y^7, then eight
-    // at a time, each eight times Y^8.
+    // Y^(7 - g): Y^g in slot g, the slots reversed.
+    slot_weight =
+        _mm256_permutevar8x32_epi32(powers_in_slots(y), _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+    // (Y^8)^0 to (Y^8)^31: eight in the slots, then each eight times
+    // (Y^8)^8 for the next.
+    const std::uint32_t y_8 = square(square(square(y)));
+    const stepped_constant y_64(square(square(square(y_8))));
     alignas(32) std::uint32_t rising[lanes_a_slot];
-    rising[0] = crc32_x_to_the_0;
-    for (int k = 1; k < 8; ++k) rising[k] = crc32_multiply(rising[k - 1], y);
-    const stepped_constant y_8(crc32_multiply(rising[7], y));
-    __m256i eight = _mm256_load_si256(reinterpret_cast<const __m256i*>(rising));
-    for (int k = 8; k < lanes_a_slot; k += 8) {
-      eight = multiply_slots(eight, y_8);
+    __m256i eight = powers_in_slots(y_8);
+    for (int k = 0; k < lanes_a_slot; k += 8) {
+      if (k > 0) eight = multiply_slots(eight, y_64);
       _mm256_store_si256(reinterpret_cast<__m256i*>(rising + k), eight);
     }
-    y_32 = crc32_multiply(rising[lanes_a_slot - 1], y);
     for (int k = 0; k < picks; ++k) {
       alignas(32) std::uint32_t sums[8];
       for (int e = 0; e < 8; ++e) {
@@ -196,13 +232,14 @@ struct join_powers {
   }
 };
 
-// One plain step in each slot: times x mod P.
-ALWAYS_INLINE __m256i slot_step(__m256i crc) {
-  const __m256i low_bit =
-      _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_and_si256(crc, _mm256_set1_epi32(1)));
-  return _mm256_xor_si256(
-      _mm256_srli_epi32(crc, 1),
-      _mm256_and_si256(low_bit, _mm256_set1_epi32(static_cast<int>(crc32_polynomial))));
+// The XOR of the 8 slots.
+std::uint32_t xor_of_slots(__m256i v) {
+  __m128i half = _mm_xor_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  // 0x4E puts the slots in the order 2, 3, 0, 1, 0xB1 in the order 1, 0,
+  // 3, 2.
+  half = _mm_xor_si128(half, _mm_shuffle_epi32(half, 0x4E));
+  half = _mm_xor_si128(half, _mm_shuffle_epi32(half, 0xB1));
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(half));
 }
 
 // Joins the lanes' registers, bit j of every one in plane[j] (see the top
@@ -219,12 +256,7 @@ std::uint32_t join(const __m256i* plane, const join_powers& powers) {
                                              _mm256_srli_epi32(plane[j], bits_a_pick * k)));
     sum = _mm256_xor_si256(slot_step(sum), share);
   }
-
-  alignas(32) std::uint32_t slot[slots];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(slot), sum);
-  std::uint32_t crc = slot[0];
-  for (int g = 1; g < slots; ++g) crc = crc32_multiply(crc, powers.y_32) ^ slot[g];
-  return crc;
+  return xor_of_slots(multiply_each_slot(sum, powers.slot_weight));
 }
 
 }  // namespace
