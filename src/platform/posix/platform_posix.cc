@@ -46,13 +46,23 @@ bool write_all(int descriptor, const char* bytes, std::size_t count) {
 
 // Reads the first bytes of a file: where the system can say so without
 // waiting, a file whose pages are not in memory is told to the search,
-// which then asks for the next files' pages while this one's come.
+// which then asks for the next files' pages while this one's come. A file
+// system that cannot say so (tmpfs, say) is not asked again: the listing's
+// files are all in one folder.
 ssize_t first_read(int descriptor, unsigned char* buffer, std::size_t size) {
 #ifdef RWF_NOWAIT  // Linux's
-  iovec part = {buffer, size};
-  const ssize_t got = preadv2(descriptor, &part, 1, -1, RWF_NOWAIT);
-  if (got >= 0 || (errno != EAGAIN && errno != EOPNOTSUPP && errno != ENOSYS)) return got;
-  if (errno == EAGAIN) note_cold_file();
+  static bool nowait_known = true;
+  if (nowait_known) {
+    iovec part = {buffer, size};
+    const ssize_t got = preadv2(descriptor, &part, 1, -1, RWF_NOWAIT);
+    if (got >= 0) return got;
+    if (errno == EAGAIN)
+      note_cold_file();
+    else if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)
+      nowait_known = false;
+    else
+      return got;
+  }
 #endif
   return read(descriptor, buffer, size);
 }
