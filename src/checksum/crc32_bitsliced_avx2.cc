@@ -180,12 +180,13 @@ __m256i multiply_each_slot(__m256i a, __m256i c) {
   return product;
 }
 
-// c^g in slot g, g = 0 to 7: in the slots whose number has bit k, times
-// c^(2^k), for k = 0 to 2.
-__m256i powers_in_slots(std::uint32_t c) {
+// c^g in slot g, g = 0 to 7, from `squares`, c^(2^k) for k = 0 to 2: in
+// the slots whose number has bit k, times c^(2^k).
+__m256i powers_in_slots(const std::uint32_t* squares) {
   const __m256i slot_numbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i powers = _mm256_set1_epi32(static_cast<int>(crc32_x_to_the_0));
-  for (int k = 0; k < 3; ++k, c = square(c)) {
+  for (int k = 0; k < 3; ++k) {
+    const std::uint32_t c = squares[k];
     const __m256i taken = _mm256_cmpeq_epi32(
         _mm256_and_si256(slot_numbers, _mm256_set1_epi32(1 << k)), _mm256_set1_epi32(1 << k));
     powers = _mm256_blendv_epi8(powers, multiply_slots(powers, stepped_constant(c)), taken);
@@ -205,15 +206,17 @@ struct join_powers {
   __m256i slot_weight;
 
   explicit join_powers(std::uint32_t y) {
+    // Y^(2^k) for k = 0 to 6: Y, Y^2 and Y^4, then Y^8 and its squares.
+    std::uint32_t squares[7] = {y};
+    for (int k = 1; k < 7; ++k) squares[k] = square(squares[k - 1]);
     // Y^(7 - g): Y^g in slot g, the slots reversed.
-    slot_weight =
-        _mm256_permutevar8x32_epi32(powers_in_slots(y), _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+    slot_weight = _mm256_permutevar8x32_epi32(powers_in_slots(squares),
+                                              _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
     // (Y^8)^0 to (Y^8)^31: eight in the slots, then each eight times
     // (Y^8)^8 for the next.
-    const std::uint32_t y_8 = square(square(square(y)));
-    const stepped_constant y_64(square(square(square(y_8))));
+    const stepped_constant y_64(squares[6]);
     alignas(32) std::uint32_t rising[lanes_a_slot];
-    __m256i eight = powers_in_slots(y_8);
+    __m256i eight = powers_in_slots(squares + 3);
     for (int k = 0; k < lanes_a_slot; k += 8) {
       if (k > 0) eight = multiply_slots(eight, y_64);
       _mm256_store_si256(reinterpret_cast<__m256i*>(rising + k), eight);
