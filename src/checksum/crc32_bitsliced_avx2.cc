@@ -4,27 +4,29 @@
 // and GFNI of crc32_bitsliced.cc. Built with AVX2 and BMI2; the engine
 // calls it only on a CPU that has them.
 //
-// Words as in crc32_bitsliced.cc: lane, slot (here one of the 8 32-bit
-// elements of a vector, and the group of 32 lanes it holds a bit of),
-// window (here the 8 bytes of every lane's stretch that one round takes),
-// round, step, plane. Lane 8b + g is bit b of slot g of every plane: the
-// slots take the lanes in turn, so that they join with one multiply each.
+// Words as in crc32_bitsliced.cc: lane, slot (one of the 8 32-bit
+// elements of a vector), window (here the 8 bytes of every lane's stretch
+// that one round takes), round, step, plane; and group, one of 8 sets of
+// 32 lanes, t to t + 248 in steps of 8. Lane l is bit l of every plane:
+// bit l % 32 of slot l / 32, and bit l % 8 of byte l / 8.
 //
-// Bytes to planes: for the 32 lanes of each slot, four rounds of byte,
-// word, double-word and quad-word interleaves turn 8 bytes of each into 8
-// rows, row p holding byte p of lane 8b + g in byte b; VPMOVMSKB then
-// takes bit 7 of each of the 32 bytes as slot g of the data plane of bit 7
-// of byte p, and doubling the row brings bit 6 up, and so on. None of it
-// computes any of the CRC: it only moves bits.
+// Bytes to planes: for each group t, four rounds of byte, word,
+// double-word and quad-word interleaves turn 8 bytes of each of its lanes
+// into 8 rows, row p holding byte p of lane 8y + t in byte y. The 8 rows
+// of byte p, one a group, then go through a transpose of the 8 x 8 bits at
+// each byte y (three rounds of swaps: 4 bits apart, 2, 1): bit j of byte y
+// of row t becomes bit t of byte y of plane j, lane 8y + t's bit j. None of
+// it computes any of the CRC: it only moves bits.
 //
-// Joining: lane 8b + g's register R is to be multiplied by Y^(255 - 8b -
-// g), Y = x^(8L) for stretches of L bytes: by (Y^8)^(31 - b), then by
-// Y^(7 - g). Bit b of slot g of plane j is bit j of R, standing for
-// x^(31 - j); so for each plane j the XOR, over the bits b it has set, of
-// (Y^8)^(31 - b), is its share Z_j of every slot at once, and the slot's
+// Joining: lane l = 32s + b's register R is to be multiplied by
+// Y^(255 - l), Y = x^(8L) for stretches of L bytes: by Y^(31 - b), then
+// by (Y^32)^(7 - s). Bit b of slot s of plane j is bit j of R, standing
+// for x^(31 - j); so for each plane j the XOR, over the bits b it has set,
+// of Y^(31 - b), is its share Z_j of every slot at once, and the slot's
 // sum of its 32 lanes is the XOR of Z_j x^(31 - j): Z_0 stepped 31 times,
 // Z_1 30, and so on, as Horner's rule takes them. Each slot's sum is then
-// multiplied by its own Y^(7 - g), all eight at once, and the slots XORed.
+// multiplied by its own (Y^32)^(7 - s), all eight at once, and the slots
+// XORed.
 #include "checksum/crc32_bitsliced.h"
 
 #include <immintrin.h>
@@ -36,6 +38,7 @@ namespace {
 
 constexpr int lanes_a_slot = 32;
 constexpr int slots = 8;
+constexpr int groups = 8;
 constexpr std::size_t window_bytes = 8;
 
 // The fold's vectors and XORs; AVX2 has no XOR of three.
@@ -45,19 +48,19 @@ struct avx2_ops {
   static plane xor3(plane a, plane b, plane c) { return xor2(xor2(a, b), c); }
 };
 
-// The data planes of one window: bits[p][j] is the plane of bit j of byte
-// p, slot g its 32 lanes' bits.
-struct window_planes {
-  alignas(32) std::uint32_t bits[window_bytes][8][slots];
+// The rows of one window: row[p][t] holds byte p of lane 8y + t in byte
+// y.
+struct window_rows {
+  __m256i row[window_bytes][groups];
 };
 
-// 8 bytes of the lanes of slot g that are its bits `first` and `first` +
-// 8 in the low half, and `first` + 16 and `first` + 24 in the high half,
-// from `at` on in each stretch.
-ALWAYS_INLINE __m256i load_lanes(const unsigned char* at, std::size_t lane_length, int g,
+// 8 bytes of the lanes of group t that are its `first` and `first` + 8 in
+// the low half, and `first` + 16 and `first` + 24 in the high half, from
+// `at` on in each stretch.
+ALWAYS_INLINE __m256i load_lanes(const unsigned char* at, std::size_t lane_length, int t,
                                  int first) {
-  auto bytes = [&](int bit) {
-    const std::size_t lane = static_cast<std::size_t>(slots * bit + g);
+  auto bytes = [&](int y) {
+    const std::size_t lane = static_cast<std::size_t>(groups * y + t);
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + lane * lane_length));
   };
   const __m128i low = _mm_unpacklo_epi64(bytes(first), bytes(first + 8));
@@ -65,13 +68,13 @@ ALWAYS_INLINE __m256i load_lanes(const unsigned char* at, std::size_t lane_lengt
   return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
-// Transposes one window of the 32 lanes of slot g, from `at` in each
-// stretch, into slot g of the data planes.
-ALWAYS_INLINE void transpose_slot(const unsigned char* at, std::size_t lane_length, int g,
-                                  window_planes& planes) {
+// Turns one window of the 32 lanes of group t, from `at` in each stretch,
+// into its 8 rows.
+ALWAYS_INLINE void group_rows(const unsigned char* at, std::size_t lane_length, int t,
+                              window_rows& rows) {
   __m256i x[8];
-  for (int k = 0; k < 8; ++k) x[k] = load_lanes(at, lane_length, g, k);
-  // Bytes: pairs of lanes (2m, 2m + 1), and (2m + 8, 2m + 9), each word
+  for (int k = 0; k < 8; ++k) x[k] = load_lanes(at, lane_length, t, k);
+  // Bytes: pairs of the group's lanes (2m, 2m + 1), and (2m + 8, 2m + 9), each word
   // one byte of the window.
   __m256i pairs[8];
   for (int m = 0; m < 4; ++m) {
@@ -93,23 +96,39 @@ ALWAYS_INLINE void transpose_slot(const unsigned char* at, std::size_t lane_leng
       eights[e][h][0] = _mm256_unpacklo_epi32(fours[2 * e][h], fours[2 * e + 1][h]);
       eights[e][h][1] = _mm256_unpackhi_epi32(fours[2 * e][h], fours[2 * e + 1][h]);
     }
-  // Quad words: row p, byte b of lane b; then its bits, 7 first.
+  // Quad words: row p, byte y of the group's lane y.
   for (int h = 0; h < 2; ++h)
-    for (int t = 0; t < 2; ++t)
-      for (int s = 0; s < 2; ++s) {
-        __m256i row = s == 0 ? _mm256_unpacklo_epi64(eights[0][h][t], eights[1][h][t])
-                             : _mm256_unpackhi_epi64(eights[0][h][t], eights[1][h][t]);
-        const int p = 4 * h + 2 * t + s;
-        for (int j = 7; j >= 0; --j) {
-          planes.bits[p][j][g] = static_cast<std::uint32_t>(_mm256_movemask_epi8(row));
-          row = _mm256_add_epi8(row, row);
-        }
-      }
+    for (int u = 0; u < 2; ++u) {
+      rows.row[4 * h + 2 * u][t] = _mm256_unpacklo_epi64(eights[0][h][u], eights[1][h][u]);
+      rows.row[4 * h + 2 * u + 1][t] = _mm256_unpackhi_epi64(eights[0][h][u], eights[1][h][u]);
+    }
 }
 
-void transpose_window(const unsigned char* data, std::size_t lane_length, std::size_t at,
-                      window_planes& planes) {
-  for (int g = 0; g < slots; ++g) transpose_slot(data + at, lane_length, g, planes);
+// Rows r[a] and r[a + distance], for every a without that bit: their bits
+// `distance` apart in each byte trade places, bit j + distance of row a
+// with bit j of row a + distance, where `mask` holds the bits j.
+template <int distance>
+ALWAYS_INLINE void swap_bits(__m256i* r, int mask) {
+  const __m256i low = _mm256_set1_epi8(static_cast<char>(mask));
+  for (int a = 0; a < groups; ++a) {
+    if (a & distance) continue;
+    const __m256i trade =
+        _mm256_and_si256(_mm256_xor_si256(_mm256_srli_epi16(r[a], distance), r[a + distance]), low);
+    r[a + distance] = _mm256_xor_si256(r[a + distance], trade);
+    r[a] = _mm256_xor_si256(r[a], _mm256_slli_epi16(trade, distance));
+  }
+}
+
+// Folds byte p of every lane's window, its rows in `rows`, into the planes
+// (whose names stand at `base`, crc32_bitsliced_fold.h).
+template <int p, int base>
+ALWAYS_INLINE void fold_row(__m256i* plane, const window_rows& rows) {
+  __m256i data[groups];
+  for (int t = 0; t < groups; ++t) data[t] = rows.row[p][t];
+  swap_bits<4>(data, 0x0F);
+  swap_bits<2>(data, 0x33);
+  swap_bits<1>(data, 0x55);
+  fold_byte<avx2_ops, base>(plane, data);
 }
 
 // Sets the planes to the caller's register in lane 0 and 0 in every other
@@ -183,21 +202,20 @@ __m256i multiply_each_slot(__m256i a, __m256i c) {
 // c^g in slot g, g = 0 to 7, from `squares`, c^(2^k) for k = 0 to 2: in
 // the slots whose number has bit k, times c^(2^k).
 __m256i powers_in_slots(const std::uint32_t* squares) {
-  const __m256i slot_numbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256i powers = _mm256_set1_epi32(static_cast<int>(crc32_x_to_the_0));
-  for (int k = 0; k < 3; ++k) {
-    const std::uint32_t c = squares[k];
-    const __m256i taken = _mm256_cmpeq_epi32(
-        _mm256_and_si256(slot_numbers, _mm256_set1_epi32(1 << k)), _mm256_set1_epi32(1 << k));
-    powers = _mm256_blendv_epi8(powers, multiply_slots(powers, stepped_constant(c)), taken);
-  }
-  return powers;
+  // 1 and c in turn; then times 1 or c^2 in pairs, and 1 or c^4 in fours.
+  const int one = static_cast<int>(crc32_x_to_the_0);
+  const int c[3] = {static_cast<int>(squares[0]), static_cast<int>(squares[1]),
+                    static_cast<int>(squares[2])};
+  const __m256i powers = _mm256_setr_epi32(one, c[0], one, c[0], one, c[0], one, c[0]);
+  return multiply_each_slot(
+      multiply_each_slot(powers, _mm256_setr_epi32(one, one, c[1], c[1], one, one, c[1], c[1])),
+      _mm256_setr_epi32(one, one, one, one, c[2], c[2], c[2], c[2]));
 }
 
 // What the join multiplies by (see the top of the file). The powers
-// (Y^8)^(31 - b) that bit b of a slot's register is taken by: bits b = 3k
-// to 3k + 2 of a plane (fewer in the last group) pick, as VPERMD's index,
-// one of the 8 XORs of theirs in table[k]. And Y^(7 - g) in slot g.
+// Y^(31 - b) that bit b of a slot's register is taken by: bits b = 3k to
+// 3k + 2 of a plane (fewer in the last three) pick, as VPERMD's index, one
+// of the 8 XORs of theirs in table[k]. And (Y^32)^(7 - s) in slot s.
 constexpr int bits_a_pick = 3;
 constexpr int picks = (lanes_a_slot + bits_a_pick - 1) / bits_a_pick;
 
@@ -206,31 +224,32 @@ struct join_powers {
   __m256i slot_weight;
 
   explicit join_powers(std::uint32_t y) {
-    // Y^(2^k) for k = 0 to 6: Y, Y^2 and Y^4, then Y^8 and its squares.
-    std::uint32_t squares[7] = {y};
-    for (int k = 1; k < 7; ++k) squares[k] = square(squares[k - 1]);
-    // Y^(7 - g): Y^g in slot g, the slots reversed.
-    slot_weight = _mm256_permutevar8x32_epi32(powers_in_slots(squares),
+    // Y^(2^k) for k = 0 to 7: Y, Y^2 and Y^4, Y^8, then Y^32 and its
+    // squares.
+    std::uint32_t squares[8] = {y};
+    for (int k = 1; k < 8; ++k) squares[k] = square(squares[k - 1]);
+    // (Y^32)^(7 - s): (Y^32)^s in slot s, the slots reversed.
+    slot_weight = _mm256_permutevar8x32_epi32(powers_in_slots(squares + 5),
                                               _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
-    // (Y^8)^0 to (Y^8)^31: eight in the slots, then each eight times
-    // (Y^8)^8 for the next.
-    const stepped_constant y_64(squares[6]);
+    // Y^0 to Y^31: eight in the slots, then each eight times Y^8 for the
+    // next.
+    const stepped_constant y_8(squares[3]);
     alignas(32) std::uint32_t rising[lanes_a_slot];
-    __m256i eight = powers_in_slots(squares + 3);
+    __m256i eight = powers_in_slots(squares);
     for (int k = 0; k < lanes_a_slot; k += 8) {
-      if (k > 0) eight = multiply_slots(eight, y_64);
+      if (k > 0) eight = multiply_slots(eight, y_8);
       _mm256_store_si256(reinterpret_cast<__m256i*>(rising + k), eight);
     }
+    // Entry e of table k: the XOR of the powers of the bits t that e has.
+    const __m256i entries = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int k = 0; k < picks; ++k) {
-      alignas(32) std::uint32_t sums[8];
-      for (int e = 0; e < 8; ++e) {
-        sums[e] = 0;
-        for (int t = 0; t < bits_a_pick; ++t) {
-          const int b = bits_a_pick * k + t;
-          if (((e >> t) & 1) && b < lanes_a_slot) sums[e] ^= rising[lanes_a_slot - 1 - b];
-        }
+      table[k] = _mm256_setzero_si256();
+      for (int t = 0; t < bits_a_pick && bits_a_pick * k + t < lanes_a_slot; ++t) {
+        const __m256i has_bit = _mm256_cmpeq_epi32(
+            _mm256_and_si256(entries, _mm256_set1_epi32(1 << t)), _mm256_set1_epi32(1 << t));
+        const int power = static_cast<int>(rising[lanes_a_slot - 1 - (bits_a_pick * k + t)]);
+        table[k] = _mm256_xor_si256(table[k], _mm256_and_si256(has_bit, _mm256_set1_epi32(power)));
       }
-      table[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(sums));
     }
   }
 };
@@ -270,12 +289,17 @@ std::uint32_t crc32_bitsliced_avx2(std::uint32_t crc, const unsigned char* data,
   const join_powers powers(x_to_the_8n(lane_length));
   __m256i plane[32];
   set_registers(plane, crc);
-  window_planes window;
+  window_rows rows;
   for (std::size_t at = 0; at < lane_length; at += window_bytes) {
-    transpose_window(data, lane_length, at, window);
-    const auto* bits = reinterpret_cast<const __m256i*>(window.bits);
-    fold_4_bytes<avx2_ops>(plane, bits);
-    fold_4_bytes<avx2_ops>(plane, bits + 32);
+    for (int t = 0; t < groups; ++t) group_rows(data + at, lane_length, t, rows);
+    fold_row<0, 0>(plane, rows);
+    fold_row<1, 8>(plane, rows);
+    fold_row<2, 16>(plane, rows);
+    fold_row<3, 24>(plane, rows);
+    fold_row<4, 0>(plane, rows);
+    fold_row<5, 8>(plane, rows);
+    fold_row<6, 16>(plane, rows);
+    fold_row<7, 24>(plane, rows);
   }
   return join(plane, powers);
 }
