@@ -33,7 +33,7 @@ objects=build/arm64/CMakeFiles
 # Each kernel: its name, object, function, bytes one iteration of its main
 # loop folds, the trip count of each loop inside that one, in order, and
 # an instruction the loop holds, where the function has other loops
-# (bench/arm64_loop.py takes the loop from the disassembly).
+# (bench/main_loop.py takes the loop from the disassembly).
 #   bitsliced  128 lanes of a 16-byte window; bitsliced-eor3 the same
 #              with the SHA3 extension's EOR3, which of the three cores
 #              only the Apple A13 has
@@ -50,7 +50,7 @@ kernels=(
 cores=(cortex-a72 apple-a13 cortex-a53)
 
 loop_of() {  # OBJECT FUNCTION TRIPS PATTERN
-  aarch64-linux-gnu-objdump -d -C --no-show-raw-insn "$1" | python3 bench/arm64_loop.py "$2" "$3" "$4"
+  aarch64-linux-gnu-objdump -d -C --no-show-raw-insn "$1" | python3 bench/main_loop.py "$2" "$3" "$4"
 }
 
 printf '%-16s' "cycles/B"

@@ -5,14 +5,19 @@ main loop runs: the loop is the widest one that holds as many loops as
 trip counts are given, and an instruction that matches PATTERN when one
 is given; each loop inside it runs its given number of times; forward
 branches are taken as not taken. Reads `objdump -d -C --no-show-raw-insn`
-on standard input.
+on standard input, of ARM64 or x86-64 code (AT&T syntax).
 
-    arm64_loop.py FUNCTION [TRIPS,...] [PATTERN] < disassembly > loop.s
+    main_loop.py FUNCTION [TRIPS,...] [PATTERN] < disassembly > loop.s
 """
 import re
 import sys
 
+# ARM64's branches, and x86's jumps (jmp, jne, jb, ...).
 BRANCHES = ("b", "cbz", "cbnz", "tbz", "tbnz")
+
+
+def is_branch(mnemonic):
+    return mnemonic in BRANCHES or mnemonic.startswith("b.") or re.fullmatch(r"j[a-z]+", mnemonic)
 
 
 def instructions(lines, function):
@@ -31,7 +36,7 @@ def instructions(lines, function):
 
 def target(mnemonic, operands):
     """Where a branch goes, or None for any other instruction."""
-    if mnemonic in BRANCHES or mnemonic.startswith("b."):
+    if is_branch(mnemonic):
         address = re.search(r"\b([0-9a-f]+) <", operands)
         if address:
             return int(address.group(1), 16)
@@ -71,7 +76,7 @@ def main():
             if a == last:
                 run.extend([(m2, o2) for a2, m2, o2 in chosen if first <= a2 <= last] * (count - 1))
     for mnemonic, operands in run:
-        operands = re.sub(r"\s*//.*$", "", operands)
+        operands = re.sub(r"\s*(//|#).*$", "", operands)
         operands = re.sub(r"\b[0-9a-f]+ <[^>]*>", "0b", operands)
         print(f"\t{mnemonic}\t{operands}")
     # The label every branch names: llvm-mca never takes one.

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Costs the x86-64 engine's AVX2 kernels, and zlib's crc32 as Debian
+# builds it, on LLVM's models of four cores (llvm-mca), in cycles per byte
+# of their steady-state loops: the CPUs most users have (AVX2 without
+# AVX-512) are not this machine, and an emulator's wall time is no CPU's.
+#
+#   bench/x86_model.sh
+#
+# Builds the release preset's library (its objects are what ships), takes
+# zlib's crc32.o from Debian's libz.a, takes each kernel's main loop from
+# the disassembly as one iteration runs it (bench/main_loop.py), and runs
+# llvm-mca on it, 100 iterations. The loop alone: a call's set-up and the
+# join of its lanes come on top (docs/performance.md gives them timed).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+cmake --preset release > /dev/null
+cmake --build --preset release --target zeplorn_core > /dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && ar x /usr/lib/x86_64-linux-gnu/libz.a crc32.o)
+
+objects=build/release/CMakeFiles
+# Each kernel: its name, object, function, bytes one iteration of its main
+# loop folds, the trip count of each loop inside that one, and an
+# instruction the loop holds, where the function has other loops.
+#   bitsliced-avx2  256 lanes of an 8-byte window; the 8 groups' rows are
+#                   a loop inside
+#   lanes-avx2      32 lanes (4 vectors of 8) of one 4-byte word; its 32
+#                   steps a word run as 5 rounds of 6 steps, and 2 more
+#   zlib            5 braids of 8-byte words, the fifth loaded from 32
+#                   bytes on
+kernels=(
+  "bitsliced-avx2|$objects/crc32_bitsliced_avx2.dir/src/checksum/crc32_bitsliced_avx2.cc.o|crc32_bitsliced_avx2|2048|8|"
+  "lanes-avx2|$objects/crc32_lanes_avx2.dir/src/checksum/crc32_lanes.cc.o|crc32_lanes_avx2|128|5|"
+  "zlib|$work/crc32.o|crc32_z|40||mov\t0x20\\("
+)
+cores=(haswell skylake alderlake znver3)
+
+printf '%-20s' "cycles/B"
+for core in "${cores[@]}"; do printf '%12s' "$core"; done
+echo
+declare -A per_byte
+for entry in "${kernels[@]}"; do
+  IFS='|' read -r name object function bytes trips pattern <<< "$entry"
+  objdump -d -C --no-show-raw-insn "$object" |
+    python3 bench/main_loop.py "$function" "$trips" "$pattern" > "$work/$name.s"
+  printf '%-20s' "$name"
+  for core in "${cores[@]}"; do
+    cycles=$(llvm-mca -mtriple=x86_64 -mcpu="$core" -iterations=100 "$work/$name.s" 2> /dev/null |
+      awk '/^Total Cycles:/ { print $3 }')
+    per_byte[$name,$core]=$(python3 -c "print(f'{$cycles / 100 / $bytes:.2f}')")
+    printf '%12s' "${per_byte[$name,$core]}"
+  done
+  echo
+done
+for name in bitsliced-avx2 lanes-avx2; do
+  printf '%-20s' "$name/zlib"
+  for core in "${cores[@]}"; do
+    printf '%12s' "$(python3 -c "print(f'{${per_byte[$name,$core]} / ${per_byte[zlib,$core]}:.2f}')")"
+  done
+  echo
+done
