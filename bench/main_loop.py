@@ -76,7 +76,9 @@ def main():
             if a == last:
                 run.extend([(m2, o2) for a2, m2, o2 in chosen if first <= a2 <= last] * (count - 1))
     for mnemonic, operands in run:
-        operands = re.sub(r"\s*(//|#).*$", "", operands)
+        # Comments: ARM64's after //, x86's after "# " (ARM64's immediates
+        # are #32, x86's $32).
+        operands = re.sub(r"\s*(//|#\s).*$", "", operands)
         operands = re.sub(r"\b[0-9a-f]+ <[^>]*>", "0b", operands)
         print(f"\t{mnemonic}\t{operands}")
     # The label every branch names: llvm-mca never takes one.
