@@ -119,21 +119,17 @@ std::uint32_t crc32_fold_with(crc32_kernel kernel, std::uint32_t crc, const unsi
     case crc32_kernel::avx512:
       return fold_in_lanes(crc32_lanes_avx512, {crc32_avx512_lanes, word, word}, crc32_kernel::avx2,
                            crc, data, count);
-    // Windows of 8 bytes, from 2,048 bytes on; what is left goes to the
-    // 32 lanes of 32-bit registers. Where the CPU has AVX-512 its 64 lanes
-    // take what is left and every block under 10,240 bytes: they are the
-    // faster there.
-    case crc32_kernel::bitsliced_avx2: {
-      static const bool wide = crc32_kernel_available(crc32_kernel::avx512);
-      return fold_in_lanes(crc32_bitsliced_avx2,
-                           {crc32_bitsliced_avx2_lanes, 8, wide ? std::size_t{40} : std::size_t{8}},
-                           wide ? crc32_kernel::avx512 : crc32_kernel::avx2, crc, data, count);
-    }
+    // Windows of 8 bytes: what is left, fewer than 2,048 bytes, or all of
+    // fewer, goes to 32 lanes of 32-bit registers.
+    case crc32_kernel::bitsliced_avx2:
+      return fold_in_lanes(crc32_bitsliced_avx2, {crc32_bitsliced_avx2_lanes, 8, 8},
+                           crc32_kernel::avx2, crc, data, count);
     // At least 16 bytes to a lane and a multiple of 8: what is left, fewer
-    // than 4,096 bytes, or all of fewer than 8,192, goes to 64 lanes.
+    // than 4,096 bytes, or all of fewer than 8,192, goes to the 256
+    // bitsliced lanes of AVX2, which join at less cost.
     case crc32_kernel::bitsliced:
-      return fold_in_lanes(crc32_bitsliced, {crc32_bitsliced_lanes, 8, 16}, crc32_kernel::avx512,
-                           crc, data, count);
+      return fold_in_lanes(crc32_bitsliced, {crc32_bitsliced_lanes, 8, 16},
+                           crc32_kernel::bitsliced_avx2, crc, data, count);
 #endif
     default:
       return crc32_fold_bytes(crc, data, count);

@@ -40,12 +40,11 @@ class Crc32Kernel : public testing::TestWithParam<crc32_kernel> {
 };
 
 // The shortest block that `kernel` folds itself, not handing
-// it to a narrower kernel: 512 or 128 lanes of 16 bytes, or 256 of 8 (of
-// 40 beside AVX-512's lanes), for the bitsliced ones.
+// it to a narrower kernel: 512 or 128 lanes of 16 bytes, or 256 of 8, for
+// the bitsliced ones.
 std::size_t first_own_length(crc32_kernel kernel) {
   if (kernel == crc32_kernel::bitsliced) return 512 * 16;
-  if (kernel == crc32_kernel::bitsliced_avx2)
-    return crc32_kernel_available(crc32_kernel::avx512) ? 256 * 40 : 256 * 8;
+  if (kernel == crc32_kernel::bitsliced_avx2) return 256 * 8;
   if (kernel == crc32_kernel::neon_bitsliced || kernel == crc32_kernel::neon_bitsliced_eor3)
     return 128 * 16;
   return 0;
