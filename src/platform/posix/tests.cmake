@@ -37,6 +37,20 @@ if(ZEPLORN_QEMU_X86_64 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)
     set_tests_properties(engine_on_${cpu} PROPERTIES TIMEOUT 600)
   endforeach()
 endif()
+# The same for 64-bit ARM, under the cross build's emulator: a Cortex-A72
+# has no SHA3, qemu's `max` CPU has it (EOR3).
+if(CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  foreach(cpu_kernel IN ITEMS cortex-a72:neon_bitsliced max:neon_bitsliced_eor3)
+    string(REPLACE ":" ";" pair ${cpu_kernel})
+    list(GET pair 0 cpu)
+    list(GET pair 1 kernel)
+    add_test(NAME engine_on_${cpu}
+      COMMAND ${CMAKE_COMMAND} -E env ZEPLORN_EXPECTED_KERNEL=${kernel}
+              ${CMAKE_CROSSCOMPILING_EMULATOR} -cpu ${cpu} $<TARGET_FILE:zeplorn_unit_tests>
+              --gtest_filter=EngineChoice.*)
+    set_tests_properties(engine_on_${cpu} PROPERTIES TIMEOUT 300)
+  endforeach()
+endif()
 
 # Faults for the end-to-end tests, put under the program with LD_PRELOAD.
 # It stays out of the sanitizers: it runs before their runtime is up.
