@@ -37,7 +37,6 @@
 namespace {
 
 constexpr int lanes_a_slot = 32;
-constexpr int slots = 8;
 constexpr int groups = 8;
 constexpr std::size_t window_bytes = 8;
 
