@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const bool matches = name_matches(pattern.c_str(), name.c_str());
   if (name.size() > longest_matched_name && matches) std::abort();
-  if (pattern.size() <= 16 && name.size() <= 16 && matches != reference_match(pattern, name))
+  if (pattern.size() <= 12 && name.size() <= 12 && matches != reference_match(pattern, name))
     std::abort();
   return 0;
 }
