@@ -5,7 +5,6 @@
 
 #include "checksum/crc32.h"
 #include "line_format.h"
-#include "output.h"
 #include "platform.h"
 #include "printable.h"
 

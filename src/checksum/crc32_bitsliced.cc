@@ -35,10 +35,10 @@
 #include <immintrin.h>
 
 #include <array>
-#include <bit>
 
 #include "checksum/crc32_bits.h"
 #include "checksum/crc32_bitsliced_fold.h"
+#include "checksum/crc32_square.h"
 
 namespace {
 
@@ -191,13 +191,6 @@ ALWAYS_INLINE void transpose_last_stage(window taken, window_planes& planes) {
   }
 }
 
-// a * a mod P: squaring over GF(2) takes bit j to bit 2j + 1 of the
-// product, a spreading of the bits (crc32_reduce, crc32_bits.h, tells the
-// product's order).
-ALWAYS_INLINE std::uint32_t square(std::uint32_t a) {
-  return crc32_reduce(_pdep_u64(a, 0x5555555555555555ull) << 1);
-}
-
 // Up to 16 constants b_k, each with b_k * x^i mod P for i = 0 to 31, by
 // steps: what multiplying by b_k needs. All 16 step side by side, one
 // vector step for each i.
@@ -260,12 +253,7 @@ std::uint32_t xor_of_slots(__m512i v) {
 // Y^(2^k) in slot k for k = 0 to 8, Y = x^(8L), L being `lane_length`:
 // Y as (x^8)^L by squaring, and its powers by squaring.
 __m512i powers_of_y(std::size_t lane_length) {
-  std::uint32_t y = crc32_x_to_the_0;
-  for (int bit = std::bit_width(lane_length) - 1; bit >= 0; --bit) {
-    y = square(y);
-    if ((lane_length >> bit) & 1u) y = crc32_steps<2>(crc32_steps<6>(y));  // times x^8
-  }
-  alignas(64) std::uint32_t power[16] = {y};
+  alignas(64) std::uint32_t power[16] = {x_to_the_8n(lane_length)};
   for (int k = 1; k < 9; ++k) power[k] = square(power[k - 1]);
   return _mm512_load_si512(power);
 }

@@ -33,6 +33,7 @@
 
 #include "checksum/crc32_bits.h"
 #include "checksum/crc32_bitsliced_fold.h"
+#include "checksum/crc32_square.h"
 
 namespace {
 
@@ -134,23 +135,6 @@ ALWAYS_INLINE void fold_row(__m256i* plane, const window_rows& rows) {
 // lane.
 void set_registers(__m256i* plane, std::uint32_t crc) {
   for (int j = 0; j < 32; ++j) plane[j] = _mm256_set_epi32(0, 0, 0, 0, 0, 0, 0, (crc >> j) & 1);
-}
-
-// a * a mod P: squaring over GF(2) takes bit j to bit 2j + 1 of the
-// product, a spreading of the bits (crc32_reduce, crc32_bits.h, tells the
-// product's order).
-std::uint32_t square(std::uint32_t a) {
-  return crc32_reduce(_pdep_u64(a, 0x5555555555555555ull) << 1);
-}
-
-// x^(8n) mod P: x^8 raised to n by squaring.
-std::uint32_t x_to_the_8n(std::size_t n) {
-  std::uint32_t power = crc32_x_to_the_0;
-  for (int bit = 63 - __builtin_clzll(n); bit >= 0; --bit) {
-    power = square(power);
-    if ((n >> bit) & 1u) power = crc32_steps<2>(crc32_steps<6>(power));  // times x^8
-  }
-  return power;
 }
 
 // c * x^i mod P for i = 0 to 31, by steps: what multiplying by c needs.

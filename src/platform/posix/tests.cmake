@@ -20,36 +20,29 @@ target_link_libraries(zeplorn_listing_tests PRIVATE GTest::gtest_main)
 gtest_discover_tests(zeplorn_listing_tests DISCOVERY_TIMEOUT 60)
 
 # The engine on CPUs this machine is not, emulated by qemu-user: the
-# kernel chosen must be the one for that CPU, and the kernels it can run
-# must agree with the plain loop there. Haswell has AVX2 and BMI2 but no
-# AVX-512, the desktops and laptops most users have; Nehalem, SSE alone.
+# kernel chosen must be the one for that CPU, named by `kernel`, and the
+# tests `filter` names must pass there. Each further argument is the
+# emulator's command.
+function(add_engine_choice_test cpu kernel filter)
+  add_test(NAME engine_on_${cpu}
+    COMMAND ${CMAKE_COMMAND} -E env ZEPLORN_EXPECTED_KERNEL=${kernel}
+            ${ARGN} -cpu ${cpu} $<TARGET_FILE:zeplorn_unit_tests> --gtest_filter=${filter})
+  set_tests_properties(engine_on_${cpu} PROPERTIES TIMEOUT 600)
+endfunction()
+# Haswell has AVX2 and BMI2 but no AVX-512, the desktops and laptops most
+# users have: every kernel it runs is tested there too. Nehalem has SSE
+# alone.
 find_program(ZEPLORN_QEMU_X86_64 qemu-x86_64)
 if(ZEPLORN_QEMU_X86_64 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$"
    AND NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
-  foreach(cpu_kernel IN ITEMS Haswell:bitsliced_avx2 Nehalem:sse2)
-    string(REPLACE ":" ";" pair ${cpu_kernel})
-    list(GET pair 0 cpu)
-    list(GET pair 1 kernel)
-    add_test(NAME engine_on_${cpu}
-      COMMAND ${CMAKE_COMMAND} -E env ZEPLORN_EXPECTED_KERNEL=${kernel}
-              ${ZEPLORN_QEMU_X86_64} -cpu ${cpu} $<TARGET_FILE:zeplorn_unit_tests>
-              --gtest_filter=EngineChoice.*:*Crc32*)
-    set_tests_properties(engine_on_${cpu} PROPERTIES TIMEOUT 600)
-  endforeach()
+  add_engine_choice_test(Haswell bitsliced_avx2 "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
+  add_engine_choice_test(Nehalem sse2 "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
 endif()
-# The same for 64-bit ARM, under the cross build's emulator: a Cortex-A72
-# has no SHA3, qemu's `max` CPU has it (EOR3).
+# 64-bit ARM, under the cross build's emulator: a Cortex-A72 has no SHA3,
+# qemu's `max` CPU has it (EOR3).
 if(CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-  foreach(cpu_kernel IN ITEMS cortex-a72:neon_bitsliced max:neon_bitsliced_eor3)
-    string(REPLACE ":" ";" pair ${cpu_kernel})
-    list(GET pair 0 cpu)
-    list(GET pair 1 kernel)
-    add_test(NAME engine_on_${cpu}
-      COMMAND ${CMAKE_COMMAND} -E env ZEPLORN_EXPECTED_KERNEL=${kernel}
-              ${CMAKE_CROSSCOMPILING_EMULATOR} -cpu ${cpu} $<TARGET_FILE:zeplorn_unit_tests>
-              --gtest_filter=EngineChoice.*)
-    set_tests_properties(engine_on_${cpu} PROPERTIES TIMEOUT 300)
-  endforeach()
+  add_engine_choice_test(cortex-a72 neon_bitsliced "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_engine_choice_test(max neon_bitsliced_eor3 "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 
 # Faults for the end-to-end tests, put under the program with LD_PRELOAD.
