@@ -120,10 +120,13 @@ std::uint32_t crc32_fold_with(crc32_kernel kernel, std::uint32_t crc, const unsi
       return fold_in_lanes(crc32_lanes_avx512, {crc32_avx512_lanes, word, word}, crc32_kernel::avx2,
                            crc, data, count);
     // Windows of 8 bytes: what is left, fewer than 2,048 bytes, or all of
-    // fewer, goes to 32 lanes of 32-bit registers.
-    case crc32_kernel::bitsliced_avx2:
-      return fold_in_lanes(crc32_bitsliced_avx2, {crc32_bitsliced_avx2_lanes, 8, 8},
-                           crc32_kernel::avx2, crc, data, count);
+    // fewer, goes to the widest lanes of 32-bit registers the CPU has.
+    case crc32_kernel::bitsliced_avx2: {
+      static const crc32_kernel lanes =
+          crc32_kernel_available(crc32_kernel::avx512) ? crc32_kernel::avx512 : crc32_kernel::avx2;
+      return fold_in_lanes(crc32_bitsliced_avx2, {crc32_bitsliced_avx2_lanes, 8, 8}, lanes, crc,
+                           data, count);
+    }
     // At least 16 bytes to a lane and a multiple of 8: what is left, fewer
     // than 4,096 bytes, or all of fewer than 8,192, goes to the 256
     // bitsliced lanes of AVX2, which join at less cost.
