@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Throughput of the CRC-32 engine's kernels on blocks of 1, 4, 8 and 20 KiB
+// Throughput of the CRC-32 engine's kernels on blocks of 256 bytes to 20 KiB
 // (the listing's), with zlib's table-driven crc32 at the same lengths as
 // the yardstick.
 #include <benchmark/benchmark.h>
@@ -24,8 +24,8 @@ std::vector<unsigned char> block() {
   return bytes;
 }
 
-// The block's length, the benchmark's argument: 1, 4, 8 and 20 KiB, the
-// lengths most files and the listing's blocks have.
+// The block's length, the benchmark's argument: 256 bytes, 1, 4, 8 and 20
+// KiB, the lengths most files and the listing's blocks have.
 std::size_t length_of(const benchmark::State& state) {
   return static_cast<std::size_t>(state.range(0));
 }
@@ -47,12 +47,13 @@ void fold_kernel(benchmark::State& state, crc32_kernel kernel) {
 
 void update(benchmark::State& state) {
   const std::vector<unsigned char> bytes = block();
+  const std::size_t length = length_of(state);
   std::uint32_t crc = 0xFFFFFFFFu;
   for (auto _ : state) {
-    crc32_update(&crc, bytes.data(), block_size);
+    crc32_update(&crc, bytes.data(), static_cast<std::uint16_t>(length));
     benchmark::DoNotOptimize(crc);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block_size));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * length));
 }
 
 // One gibibyte in memory, folded block by block as the listing folds a
@@ -102,7 +103,7 @@ void zlib_crc32(benchmark::State& state) {
 }
 
 void lengths(benchmark::internal::Benchmark* benchmark) {
-  for (const int length : {1024, 4096, 8192, 20480}) benchmark->Arg(length);
+  for (const int length : {256, 1024, 4096, 8192, 20480}) benchmark->Arg(length);
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ BENCHMARK_CAPTURE(fold_kernel, avx2, crc32_kernel::avx2)->Apply(lengths);
 BENCHMARK_CAPTURE(fold_kernel, avx512, crc32_kernel::avx512)->Apply(lengths);
 BENCHMARK_CAPTURE(fold_kernel, bitsliced_avx2, crc32_kernel::bitsliced_avx2)->Apply(lengths);
 BENCHMARK_CAPTURE(fold_kernel, bitsliced, crc32_kernel::bitsliced)->Apply(lengths);
-BENCHMARK(update);
+BENCHMARK(update)->Apply(lengths);
 BENCHMARK(update_small_files);
 BENCHMARK(update_one_gibibyte)->Unit(benchmark::kMillisecond);
 BENCHMARK(zlib_crc32)->Apply(lengths);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "checksum/crc32.h"
 
+#include <cstring>
+
 #if ZEPLORN_CRC32_NEON && defined(__linux__)
 #include <sys/auxv.h>
 #endif
@@ -39,6 +41,46 @@ std::uint32_t fold_in_lanes(lane_kernel kernel, lane_shape shape, crc32_kernel n
     count -= shape.lanes * lane_length;
   }
   return crc32_fold_with(narrower, crc, data, count);
+}
+
+// A bitsliced kernel's join costs as much as folding a few KiB, so a block
+// of up to `padded_most` bytes is folded in one call, and the tail of a
+// longer one, less than a unit in each lane, in a second, each as a block
+// that fills every lane: copied behind zeros. A register of 0 stays 0
+// through zeros, and a register r before bytes is the same as 0 before
+// them with r XORed into the first four, so the zeros change nothing.
+// Fewer than `padded_least` bytes go to the narrower kernel instead.
+constexpr std::size_t padded_most = 4096;
+constexpr std::size_t padded_least = 64;
+
+// Folds `count` bytes, padded_least to padded_most, through `kernel` as
+// above.
+std::uint32_t fold_padded(lane_kernel kernel, lane_shape shape, std::uint32_t crc,
+                          const unsigned char* data, std::size_t count) {
+  const std::size_t round = shape.lanes * shape.unit;
+  std::size_t lane_length = (count + round - 1) / round * shape.unit;
+  if (lane_length < shape.shortest) lane_length = shape.shortest;
+  const std::size_t padding = shape.lanes * lane_length - count;
+  alignas(64) unsigned char block[padded_most + 2048];
+  std::memset(block, 0, padding);
+  std::memcpy(block + padding, data, count);
+  for (int k = 0; k < 4; ++k) block[padding + k] ^= static_cast<unsigned char>(crc >> (8 * k));
+  return kernel(0, block, lane_length);
+}
+
+// Folds a block through a bitsliced kernel: as many bytes as fill every
+// lane with whole units, then the rest padded; or all of a short block
+// padded, or handed to `narrower` when it is shorter still.
+std::uint32_t fold_bitsliced(lane_kernel kernel, lane_shape shape, crc32_kernel narrower,
+                             std::uint32_t crc, const unsigned char* data, std::size_t count) {
+  if (count > padded_most) {
+    const std::size_t lane_length = count / shape.lanes / shape.unit * shape.unit;
+    crc = kernel(crc, data, lane_length);
+    data += shape.lanes * lane_length;
+    count -= shape.lanes * lane_length;
+  }
+  if (count < padded_least) return crc32_fold_with(narrower, crc, data, count);
+  return fold_padded(kernel, shape, crc, data, count);
 }
 
 }  // namespace
@@ -100,14 +142,14 @@ std::uint32_t crc32_fold_with(crc32_kernel kernel, std::uint32_t crc, const unsi
     case crc32_kernel::neon:
       return fold_in_lanes(crc32_lanes_neon, {crc32_neon_lanes, word, word}, crc32_kernel::plain,
                            crc, data, count);
-    // Windows of 16 bytes: what is left of a block, fewer than 2,048
-    // bytes, goes to the 16 lanes of 32-bit registers.
+    // Windows of 16 bytes, the last padded (see fold_padded); what is too
+    // short for that goes to the 16 lanes of 32-bit registers.
     case crc32_kernel::neon_bitsliced:
-      return fold_in_lanes(crc32_bitsliced_neon, {crc32_bitsliced_neon_lanes, 16, 16},
-                           crc32_kernel::neon, crc, data, count);
+      return fold_bitsliced(crc32_bitsliced_neon, {crc32_bitsliced_neon_lanes, 16, 16},
+                            crc32_kernel::neon, crc, data, count);
     case crc32_kernel::neon_bitsliced_eor3:
-      return fold_in_lanes(crc32_bitsliced_neon_eor3, {crc32_bitsliced_neon_lanes, 16, 16},
-                           crc32_kernel::neon, crc, data, count);
+      return fold_bitsliced(crc32_bitsliced_neon_eor3, {crc32_bitsliced_neon_lanes, 16, 16},
+                            crc32_kernel::neon, crc, data, count);
 #endif
 #if ZEPLORN_CRC32_X86_VECTORS
     case crc32_kernel::sse2:
@@ -119,13 +161,14 @@ std::uint32_t crc32_fold_with(crc32_kernel kernel, std::uint32_t crc, const unsi
     case crc32_kernel::avx512:
       return fold_in_lanes(crc32_lanes_avx512, {crc32_avx512_lanes, word, word}, crc32_kernel::avx2,
                            crc, data, count);
-    // Windows of 8 bytes: what is left, fewer than 2,048 bytes, or all of
-    // fewer, goes to the widest lanes of 32-bit registers the CPU has.
+    // Windows of 8 bytes and half windows of 4, the last padded (see
+    // fold_padded); what is too short for that goes to the widest lanes of
+    // 32-bit registers the CPU has.
     case crc32_kernel::bitsliced_avx2: {
       static const crc32_kernel lanes =
           crc32_kernel_available(crc32_kernel::avx512) ? crc32_kernel::avx512 : crc32_kernel::avx2;
-      return fold_in_lanes(crc32_bitsliced_avx2, {crc32_bitsliced_avx2_lanes, 8, 8}, lanes, crc,
-                           data, count);
+      return fold_bitsliced(crc32_bitsliced_avx2, {crc32_bitsliced_avx2_lanes, 4, 4}, lanes, crc,
+                            data, count);
     }
     // At least 16 bytes to a lane and a multiple of 8: what is left, fewer
     // than 4,096 bytes, or all of fewer than 8,192, goes to the 256

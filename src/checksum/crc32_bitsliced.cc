@@ -268,8 +268,7 @@ constexpr std::array<std::uint32_t, 16> first_factor_exponents = [] {
 
 // What joining the lanes takes, for stretches of L bytes, computed bit by
 // bit: the powers Y^(2^k), stepped, and the 32 vectors of multipliers (see
-// join). Nothing here waits on the data, so it is done while the lanes
-// are folded.
+// join), kept for each length.
 struct join_constants {
   stepped_constants y_stepped;  // constant k: Y^(2^k)
   __m512i multiplier[32];
@@ -364,7 +363,9 @@ window window_of_round(std::size_t k, std::size_t lane_length) {
 
 std::uint32_t crc32_bitsliced(std::uint32_t crc, const unsigned char* data,
                               std::size_t lane_length) {
-  const join_constants constants(lane_length);
+  std::optional<join_constants> other;
+  const join_constants& constants =
+      join_constants_for<join_constants, crc32_bitsliced_lanes, 8>(lane_length, other);
   __m512i plane[32];
   set_registers(plane, crc);
   // Each round folds one window while the next is transposed, in four

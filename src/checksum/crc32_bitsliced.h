@@ -22,7 +22,7 @@ inline constexpr std::size_t crc32_bitsliced_avx2_lanes = 256;
 
 // Folds 256 * `lane_length` bytes at `data` into `crc` and returns the new
 // register, exactly as the plain loop would. `lane_length` is a positive
-// multiple of 8. Needs AVX2 and BMI2.
+// multiple of 4. Needs AVX2 and BMI2.
 std::uint32_t crc32_bitsliced_avx2(std::uint32_t crc, const unsigned char* data,
                                    std::size_t lane_length);
 

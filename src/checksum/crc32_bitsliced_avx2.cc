@@ -6,8 +6,8 @@
 //
 // Words as in crc32_bitsliced.cc: lane, slot (one of the 8 32-bit
 // elements of a vector), window (here the 8 bytes of every lane's stretch
-// that one round takes), round, step, plane; and group, one of 8 sets of
-// 32 lanes, t to t + 248 in steps of 8. Lane l is bit l of every plane:
+// that one round takes, or a half window of the last 4), round, step,
+// plane; and group, one of 8 sets of 32 lanes, t to t + 248 in steps of 8. Lane l is bit l of every plane:
 // bit l % 32 of slot l / 32, and bit l % 8 of byte l / 8.
 //
 // Bytes to planes: for each group t, four rounds of byte, word,
@@ -54,26 +54,29 @@ struct window_rows {
   __m256i row[window_bytes][groups];
 };
 
-// 8 bytes of the lanes of group t that are its `first` and `first` + 8 in
-// the low half, and `first` + 16 and `first` + 24 in the high half, from
-// `at` on in each stretch.
+// `bytes` (8, or 4 for a half window) of the lanes of group t that are
+// its `first` and `first` + 8 in the low half, and `first` + 16 and
+// `first` + 24 in the high half, from `at` on in each stretch.
+template <int bytes>
 ALWAYS_INLINE __m256i load_lanes(const unsigned char* at, std::size_t lane_length, int t,
                                  int first) {
-  auto bytes = [&](int y) {
-    const std::size_t lane = static_cast<std::size_t>(groups * y + t);
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + lane * lane_length));
+  auto load = [&](int y) {
+    const unsigned char* from = at + static_cast<std::size_t>(groups * y + t) * lane_length;
+    if constexpr (bytes == 8) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    return _mm_loadu_si32(from);
   };
-  const __m128i low = _mm_unpacklo_epi64(bytes(first), bytes(first + 8));
-  const __m128i high = _mm_unpacklo_epi64(bytes(first + 16), bytes(first + 24));
+  const __m128i low = _mm_unpacklo_epi64(load(first), load(first + 8));
+  const __m128i high = _mm_unpacklo_epi64(load(first + 16), load(first + 24));
   return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
 // Turns one window of the 32 lanes of group t, from `at` in each stretch,
-// into its 8 rows.
+// into its 8 rows; of a half window, `bytes` 4, rows 4 to 7 are 0.
+template <int bytes>
 ALWAYS_INLINE void group_rows(const unsigned char* at, std::size_t lane_length, int t,
                               window_rows& rows) {
   __m256i x[8];
-  for (int k = 0; k < 8; ++k) x[k] = load_lanes(at, lane_length, t, k);
+  for (int k = 0; k < 8; ++k) x[k] = load_lanes<bytes>(at, lane_length, t, k);
   // Bytes: pairs of the group's lanes (2m, 2m + 1), and (2m + 8, 2m + 9), each word
   // one byte of the window.
   __m256i pairs[8];
@@ -206,10 +209,10 @@ struct join_powers {
   __m256i table[picks];
   __m256i slot_weight;
 
-  explicit join_powers(std::uint32_t y) {
+  explicit join_powers(std::size_t lane_length) {
     // Y^(2^k) for k = 0 to 7: Y, Y^2 and Y^4, Y^8, then Y^32 and its
     // squares.
-    std::uint32_t squares[8] = {y};
+    std::uint32_t squares[8] = {x_to_the_8n(lane_length)};
     for (int k = 1; k < 8; ++k) squares[k] = square(squares[k - 1]);
     // (Y^32)^(7 - s): (Y^32)^s in slot s, the slots reversed.
     slot_weight = _mm256_permutevar8x32_epi32(powers_in_slots(squares + 5),
@@ -268,13 +271,15 @@ std::uint32_t join(const __m256i* plane, const join_powers& powers) {
 
 std::uint32_t crc32_bitsliced_avx2(std::uint32_t crc, const unsigned char* data,
                                    std::size_t lane_length) {
-  // The powers wait on nothing: they are worked out while the lanes fold.
-  const join_powers powers(x_to_the_8n(lane_length));
+  std::optional<join_powers> other;
+  const join_powers& powers =
+      join_constants_for<join_powers, crc32_bitsliced_avx2_lanes, 4>(lane_length, other);
   __m256i plane[32];
   set_registers(plane, crc);
   window_rows rows;
-  for (std::size_t at = 0; at < lane_length; at += window_bytes) {
-    for (int t = 0; t < groups; ++t) group_rows(data + at, lane_length, t, rows);
+  std::size_t at = 0;
+  for (; at + window_bytes <= lane_length; at += window_bytes) {
+    for (int t = 0; t < groups; ++t) group_rows<8>(data + at, lane_length, t, rows);
     fold_row<0, 0>(plane, rows);
     fold_row<1, 8>(plane, rows);
     fold_row<2, 16>(plane, rows);
@@ -283,6 +288,13 @@ std::uint32_t crc32_bitsliced_avx2(std::uint32_t crc, const unsigned char* data,
     fold_row<5, 8>(plane, rows);
     fold_row<6, 16>(plane, rows);
     fold_row<7, 24>(plane, rows);
+  }
+  if (at < lane_length) {
+    for (int t = 0; t < groups; ++t) group_rows<4>(data + at, lane_length, t, rows);
+    fold_row<0, 0>(plane, rows);
+    fold_row<1, 8>(plane, rows);
+    fold_row<2, 16>(plane, rows);
+    fold_row<3, 24>(plane, rows);
   }
   return join(plane, powers);
 }

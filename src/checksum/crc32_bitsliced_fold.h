@@ -16,6 +16,9 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "checksum/crc32_bits.h"
@@ -102,6 +105,21 @@ ALWAYS_INLINE void fold_4_bytes(typename ops::plane* plane, const typename ops::
   fold_byte<ops, 8>(plane, data + 8);
   fold_byte<ops, 16>(plane, data + 16);
   fold_byte<ops, 24>(plane, data + 24);
+}
+
+// The constants a join takes (`constants`, made from the stretch length)
+// depend on that length alone, and a block that crc32_update takes, under
+// 64 KiB, split into `lanes` stretches of whole units, has a few dozen
+// lengths at most: the constants of each are worked out on its first use
+// and kept. Longer stretches (the tests' blocks) get them in `other`. The
+// engine runs on one thread.
+template <class constants, std::size_t lanes, std::size_t unit>
+const constants& join_constants_for(std::size_t lane_length, std::optional<constants>& other) {
+  static std::optional<constants> kept[65536 / lanes / unit];
+  const std::size_t slot = lane_length / unit;
+  std::optional<constants>& held = slot < std::size(kept) ? kept[slot] : other;
+  if (!held) held.emplace(lane_length);
+  return *held;
 }
 
 }  // namespace

@@ -160,22 +160,33 @@ void multiply_slots(uint32x4_t* v, int count, std::uint32_t b) {
   for (int k = 0; k < count; ++k) v[k] = product[k];
 }
 
+// Y^(2^k) for k = 0 to 6, Y = x^(8L) for stretches of L bytes: Y as
+// (x^8)^L by squaring, then its squares.
+struct y_powers {
+  std::uint32_t power[7];
+
+  explicit y_powers(std::size_t lane_length) {
+    std::uint32_t y = crc32_x_to_the_0;
+    for (int bit = std::bit_width(lane_length) - 1; bit >= 0; --bit) {
+      y = square(y);
+      if ((lane_length >> bit) & 1u) y = crc32_steps<2>(crc32_steps<6>(y));  // times x^8
+    }
+    power[0] = y;
+    for (int k = 1; k < 7; ++k) power[k] = square(power[k - 1]);
+  }
+};
+
 // Joins the 128 lanes' registers, of stretches of L bytes, into one:
-// lane l's register times Y^(127 - l), Y = x^(8L), all added. Each time
-// the later half of the lanes left is added, lane by lane, to the earlier
-// half times Y to the later half's count of lanes.
+// lane l's register times Y^(127 - l), all added. Each time the later
+// half of the lanes left is added, lane by lane, to the earlier half times
+// Y to the later half's count of lanes.
 std::uint32_t join(uint8x16_t* plane, std::size_t lane_length) {
   uint32x4_t registers[32];
   registers_of(plane, registers);
-  // Y^(2^k) for k = 0 to 6: Y as (x^8)^L by squaring, then its squares.
-  std::uint32_t y_power[7];
-  std::uint32_t y = crc32_x_to_the_0;
-  for (int bit = std::bit_width(lane_length) - 1; bit >= 0; --bit) {
-    y = square(y);
-    if ((lane_length >> bit) & 1u) y = crc32_steps<2>(crc32_steps<6>(y));  // times x^8
-  }
-  y_power[0] = y;
-  for (int k = 1; k < 7; ++k) y_power[k] = square(y_power[k - 1]);
+  std::optional<y_powers> other;
+  const std::uint32_t* y_power =
+      join_constants_for<y_powers, crc32_bitsliced_neon_lanes, 16>(lane_length, other).power;
+  const std::uint32_t y = y_power[0];
 
   // 64, 32, 16, 8 and 4 lanes a half: 16 vectors, then 8, 4, 2 and 1.
   for (int half = 16, k = 6; half >= 1; half /= 2, --k) {

@@ -39,23 +39,25 @@ class Crc32Kernel : public testing::TestWithParam<crc32_kernel> {
   }
 };
 
-// The shortest block that `kernel` folds itself, not handing
-// it to a narrower kernel: 512 or 128 lanes of 16 bytes, or 256 of 8, for
-// the bitsliced ones.
+// The shortest block that `kernel` folds with all of its lanes, not
+// handing its tail to another kernel: 512 lanes of 16 bytes for the
+// bitsliced AVX-512 one; the other bitsliced ones pad a tail (from 64
+// bytes) and fold every block of 4 KiB or less whole.
 std::size_t first_own_length(crc32_kernel kernel) {
   if (kernel == crc32_kernel::bitsliced) return 512 * 16;
-  if (kernel == crc32_kernel::bitsliced_avx2) return 256 * 8;
-  if (kernel == crc32_kernel::neon_bitsliced || kernel == crc32_kernel::neon_bitsliced_eor3)
-    return 128 * 16;
+  if (kernel == crc32_kernel::bitsliced_avx2 || kernel == crc32_kernel::neon_bitsliced ||
+      kernel == crc32_kernel::neon_bitsliced_eor3)
+    return 4096;
   return 0;
 }
 
 TEST_P(Crc32Kernel, AgreesWithThePlainLoopAtEveryLengthAndAlignment) {
-  // Every length from a little below where the kernel folds a block
-  // itself to 4,100 bytes past that, where every narrower tail has been
-  // through.
-  const std::size_t shortest = first_own_length(GetParam()) / 64 * 63;
-  const std::size_t longest = first_own_length(GetParam()) + 4100;
+  // Every length from 0 (or, for the kernel of 512 lanes, a little below
+  // where it folds a block itself) to 4,100 bytes past where a kernel
+  // folds a block itself, where every narrower tail has been through.
+  const std::size_t own = first_own_length(GetParam());
+  const std::size_t shortest = own == 4096 ? 0 : own / 64 * 63;
+  const std::size_t longest = own + 4100;
   constexpr std::size_t alignments = 64;
   const std::vector<unsigned char> bytes = random_bytes(longest + alignments);
   for (std::size_t offset = 0; offset < alignments; ++offset) {
