@@ -49,12 +49,14 @@ std::uint32_t fold_in_lanes(lane_kernel kernel, lane_shape shape, crc32_kernel n
 // that fills every lane: copied behind zeros. A register of 0 stays 0
 // through zeros, and a register r before bytes is the same as 0 before
 // them with r XORed into the first four, so the zeros change nothing.
-// Fewer than `padded_least` bytes go to the narrower kernel instead.
+// Fewer bytes than a kernel's `least` go to the narrower kernel instead:
+// where that one is so slow a byte that the join outweighs it only on a
+// few dozen bytes, 64 (AVX2); where a whole round of zeros would cost more
+// than it, three quarters of a round (ARM64's 2 KiB).
 constexpr std::size_t padded_most = 4096;
-constexpr std::size_t padded_least = 64;
 
-// Folds `count` bytes, padded_least to padded_most, through `kernel` as
-// above.
+// Folds `count` bytes, at least 4 and at most padded_most, through
+// `kernel` as above.
 std::uint32_t fold_padded(lane_kernel kernel, lane_shape shape, std::uint32_t crc,
                           const unsigned char* data, std::size_t count) {
   const std::size_t round = shape.lanes * shape.unit;
@@ -70,16 +72,17 @@ std::uint32_t fold_padded(lane_kernel kernel, lane_shape shape, std::uint32_t cr
 
 // Folds a block through a bitsliced kernel: as many bytes as fill every
 // lane with whole units, then the rest padded; or all of a short block
-// padded, or handed to `narrower` when it is shorter still.
-std::uint32_t fold_bitsliced(lane_kernel kernel, lane_shape shape, crc32_kernel narrower,
-                             std::uint32_t crc, const unsigned char* data, std::size_t count) {
+// padded, or handed to `narrower` when it is shorter than `least`.
+std::uint32_t fold_bitsliced(lane_kernel kernel, lane_shape shape, std::size_t least,
+                             crc32_kernel narrower, std::uint32_t crc, const unsigned char* data,
+                             std::size_t count) {
   if (count > padded_most) {
     const std::size_t lane_length = count / shape.lanes / shape.unit * shape.unit;
     crc = kernel(crc, data, lane_length);
     data += shape.lanes * lane_length;
     count -= shape.lanes * lane_length;
   }
-  if (count < padded_least) return crc32_fold_with(narrower, crc, data, count);
+  if (count < least) return crc32_fold_with(narrower, crc, data, count);
   return fold_padded(kernel, shape, crc, data, count);
 }
 
@@ -142,13 +145,13 @@ std::uint32_t crc32_fold_with(crc32_kernel kernel, std::uint32_t crc, const unsi
     case crc32_kernel::neon:
       return fold_in_lanes(crc32_lanes_neon, {crc32_neon_lanes, word, word}, crc32_kernel::plain,
                            crc, data, count);
-    // Windows of 16 bytes, the last padded (see fold_padded); what is too
-    // short for that goes to the 16 lanes of 32-bit registers.
+    // Windows of 16 bytes, the last padded (see fold_padded); under 1,536
+    // bytes the 16 lanes of 32-bit registers are faster.
     case crc32_kernel::neon_bitsliced:
-      return fold_bitsliced(crc32_bitsliced_neon, {crc32_bitsliced_neon_lanes, 16, 16},
+      return fold_bitsliced(crc32_bitsliced_neon, {crc32_bitsliced_neon_lanes, 16, 16}, 1536,
                             crc32_kernel::neon, crc, data, count);
     case crc32_kernel::neon_bitsliced_eor3:
-      return fold_bitsliced(crc32_bitsliced_neon_eor3, {crc32_bitsliced_neon_lanes, 16, 16},
+      return fold_bitsliced(crc32_bitsliced_neon_eor3, {crc32_bitsliced_neon_lanes, 16, 16}, 1536,
                             crc32_kernel::neon, crc, data, count);
 #endif
 #if ZEPLORN_CRC32_X86_VECTORS
@@ -162,13 +165,13 @@ std::uint32_t crc32_fold_with(crc32_kernel kernel, std::uint32_t crc, const unsi
       return fold_in_lanes(crc32_lanes_avx512, {crc32_avx512_lanes, word, word}, crc32_kernel::avx2,
                            crc, data, count);
     // Windows of 8 bytes and half windows of 4, the last padded (see
-    // fold_padded); what is too short for that goes to the widest lanes of
-    // 32-bit registers the CPU has.
+    // fold_padded); under 64 bytes, the widest lanes of 32-bit registers
+    // the CPU has.
     case crc32_kernel::bitsliced_avx2: {
       static const crc32_kernel lanes =
           crc32_kernel_available(crc32_kernel::avx512) ? crc32_kernel::avx512 : crc32_kernel::avx2;
-      return fold_bitsliced(crc32_bitsliced_avx2, {crc32_bitsliced_avx2_lanes, 4, 4}, lanes, crc,
-                            data, count);
+      return fold_bitsliced(crc32_bitsliced_avx2, {crc32_bitsliced_avx2_lanes, 4, 4}, 64, lanes,
+                            crc, data, count);
     }
     // At least 16 bytes to a lane and a multiple of 8: what is left, fewer
     // than 4,096 bytes, or all of fewer than 8,192, goes to the 256

@@ -81,9 +81,8 @@ static inline std::uint32_t crc32_steps(std::uint32_t crc) {
 static_assert((crc32_polynomial & 0x7Fu) == 0x20u,
               "the tested bits of a byte take t_(i-6) because P's bits below 7 are 0x20");
 
-// x^0 and x^1 in the register's reflected order (bit 31 holds x^0).
+// x^0 in the register's reflected order (bit 31 holds it).
 inline constexpr std::uint32_t crc32_x_to_the_0 = 0x80000000u;
-inline constexpr std::uint32_t crc32_x_to_the_1 = 0x40000000u;
 
 // Returns a * b mod P: for each power x^i that a holds, from x^0 up to
 // x^31, adds b * x^i; b steps from one power to the next by one plain step,
@@ -95,6 +94,22 @@ static inline std::uint32_t crc32_multiply(std::uint32_t a, std::uint32_t b) {
     b = crc32_step(b);
   }
   return product;
+}
+
+// Returns a * a mod P.
+static inline std::uint32_t crc32_square(std::uint32_t a) { return crc32_multiply(a, a); }
+
+// Returns x^(8n) mod P, what a register is multiplied by when n bytes
+// follow it: x^8 raised to n by squaring, with `square` (crc32_square, or
+// a faster way a kernel's CPU has), and by steps for each x^8.
+template <class squaring>
+static inline std::uint32_t crc32_x_to_the_8n(std::size_t n, squaring square) {
+  std::uint32_t power = crc32_x_to_the_0;
+  for (int bit = n == 0 ? -1 : 63 - __builtin_clzll(n); bit >= 0; --bit) {
+    power = square(power);
+    if ((n >> bit) & 1u) power = crc32_steps<2>(crc32_steps<6>(power));
+  }
+  return power;
 }
 
 // Returns r * x^32 mod P: 32 steps, six at a time.

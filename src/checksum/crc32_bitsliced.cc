@@ -27,9 +27,10 @@
 // and quarter shuffles: none of them computes any of the CRC, they only
 // move bits from where the lanes' bytes lie to where the planes want them.
 //
-// Joining: see join. Every power of x it needs is computed in each call
-// (join_constants), from x^8 by squaring and stepping, bit by bit; nothing
-// is kept between calls.
+// Joining: see join. Every power of x it needs is computed
+// (join_constants), from x^8 by squaring and stepping, bit by bit, on the
+// first call for each stretch length, and kept: a few powers of x for each
+// length, never a table that data indexes.
 #include "checksum/crc32_bitsliced.h"
 
 #include <immintrin.h>
@@ -253,7 +254,7 @@ std::uint32_t xor_of_slots(__m512i v) {
 // Y^(2^k) in slot k for k = 0 to 8, Y = x^(8L), L being `lane_length`:
 // Y as (x^8)^L by squaring, and its powers by squaring.
 __m512i powers_of_y(std::size_t lane_length) {
-  alignas(64) std::uint32_t power[16] = {x_to_the_8n(lane_length)};
+  alignas(64) std::uint32_t power[16] = {crc32_x_to_the_8n(lane_length, square)};
   for (int k = 1; k < 9; ++k) power[k] = square(power[k - 1]);
   return _mm512_load_si512(power);
 }
@@ -363,9 +364,6 @@ window window_of_round(std::size_t k, std::size_t lane_length) {
 
 std::uint32_t crc32_bitsliced(std::uint32_t crc, const unsigned char* data,
                               std::size_t lane_length) {
-  std::optional<join_constants> other;
-  const join_constants& constants =
-      join_constants_for<join_constants, crc32_bitsliced_lanes, 8>(lane_length, other);
   __m512i plane[32];
   set_registers(plane, crc);
   // Each round folds one window while the next is transposed, in four
@@ -390,5 +388,8 @@ std::uint32_t crc32_bitsliced(std::uint32_t crc, const unsigned char* data,
     }
     if (more) transpose_last_stage(next, coming);
   }
-  return join(plane, constants);
+  if (const join_constants* kept =
+          kept_join_constants<join_constants, crc32_bitsliced_lanes, 8>(lane_length))
+    return join(plane, *kept);
+  return join(plane, join_constants(lane_length));
 }

@@ -7,8 +7,8 @@
 // Words as in crc32_bitsliced.cc: lane, slot (one of the 8 32-bit
 // elements of a vector), window (here the 8 bytes of every lane's stretch
 // that one round takes, or a half window of the last 4), round, step,
-// plane; and group, one of 8 sets of 32 lanes, t to t + 248 in steps of 8. Lane l is bit l of every plane:
-// bit l % 32 of slot l / 32, and bit l % 8 of byte l / 8.
+// plane; and group, one of 8 sets of 32 lanes, t to t + 248 in steps of 8. Lane l is bit l of every
+// plane: bit l % 32 of slot l / 32, and bit l % 8 of byte l / 8.
 //
 // Bytes to planes: for each group t, four rounds of byte, word,
 // double-word and quad-word interleaves turn 8 bytes of each of its lanes
@@ -212,7 +212,7 @@ struct join_powers {
   explicit join_powers(std::size_t lane_length) {
     // Y^(2^k) for k = 0 to 7: Y, Y^2 and Y^4, Y^8, then Y^32 and its
     // squares.
-    std::uint32_t squares[8] = {x_to_the_8n(lane_length)};
+    std::uint32_t squares[8] = {crc32_x_to_the_8n(lane_length, square)};
     for (int k = 1; k < 8; ++k) squares[k] = square(squares[k - 1]);
     // (Y^32)^(7 - s): (Y^32)^s in slot s, the slots reversed.
     slot_weight = _mm256_permutevar8x32_epi32(powers_in_slots(squares + 5),
@@ -271,9 +271,6 @@ std::uint32_t join(const __m256i* plane, const join_powers& powers) {
 
 std::uint32_t crc32_bitsliced_avx2(std::uint32_t crc, const unsigned char* data,
                                    std::size_t lane_length) {
-  std::optional<join_powers> other;
-  const join_powers& powers =
-      join_constants_for<join_powers, crc32_bitsliced_avx2_lanes, 4>(lane_length, other);
   __m256i plane[32];
   set_registers(plane, crc);
   window_rows rows;
@@ -296,5 +293,8 @@ std::uint32_t crc32_bitsliced_avx2(std::uint32_t crc, const unsigned char* data,
     fold_row<2, 16>(plane, rows);
     fold_row<3, 24>(plane, rows);
   }
-  return join(plane, powers);
+  if (const join_powers* kept =
+          kept_join_constants<join_powers, crc32_bitsliced_avx2_lanes, 4>(lane_length))
+    return join(plane, *kept);
+  return join(plane, join_powers(lane_length));
 }

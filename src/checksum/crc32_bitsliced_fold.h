@@ -111,15 +111,16 @@ ALWAYS_INLINE void fold_4_bytes(typename ops::plane* plane, const typename ops::
 // depend on that length alone, and a block that crc32_update takes, under
 // 64 KiB, split into `lanes` stretches of whole units, has a few dozen
 // lengths at most: the constants of each are worked out on its first use
-// and kept. Longer stretches (the tests' blocks) get them in `other`. The
-// engine runs on one thread.
+// and kept. Returns them, or null for a longer stretch (the tests'
+// blocks), whose constants the caller makes. The engine runs on one
+// thread.
 template <class constants, std::size_t lanes, std::size_t unit>
-const constants& join_constants_for(std::size_t lane_length, std::optional<constants>& other) {
+const constants* kept_join_constants(std::size_t lane_length) {
   static std::optional<constants> kept[65536 / lanes / unit];
   const std::size_t slot = lane_length / unit;
-  std::optional<constants>& held = slot < std::size(kept) ? kept[slot] : other;
-  if (!held) held.emplace(lane_length);
-  return *held;
+  if (slot >= std::size(kept)) return nullptr;
+  if (!kept[slot]) kept[slot].emplace(lane_length);
+  return &*kept[slot];
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 // crc32_bitsliced_neon_eor3, whose fold XORs three planes in one EOR3.
 #include <arm_neon.h>
 
-#include <bit>
 
 #include "checksum/crc32_bits.h"
 #include "checksum/crc32_bitsliced.h"
@@ -142,9 +141,6 @@ void registers_of(uint8x16_t* plane, uint32x4_t* registers) {
   }
 }
 
-// a * a mod P.
-std::uint32_t square(std::uint32_t a) { return crc32_multiply(a, a); }
-
 // Multiplies the `count` vectors at `v`, slot by slot, by b mod P, in
 // place: for each power x^i, from x^0 up, the slots that hold it (bit
 // 31 - i) add b * x^i, which steps from one i to the next.
@@ -166,13 +162,8 @@ struct y_powers {
   std::uint32_t power[7];
 
   explicit y_powers(std::size_t lane_length) {
-    std::uint32_t y = crc32_x_to_the_0;
-    for (int bit = std::bit_width(lane_length) - 1; bit >= 0; --bit) {
-      y = square(y);
-      if ((lane_length >> bit) & 1u) y = crc32_steps<2>(crc32_steps<6>(y));  // times x^8
-    }
-    power[0] = y;
-    for (int k = 1; k < 7; ++k) power[k] = square(power[k - 1]);
+    power[0] = crc32_x_to_the_8n(lane_length, crc32_square);
+    for (int k = 1; k < 7; ++k) power[k] = crc32_square(power[k - 1]);
   }
 };
 
@@ -180,12 +171,10 @@ struct y_powers {
 // lane l's register times Y^(127 - l), all added. Each time the later
 // half of the lanes left is added, lane by lane, to the earlier half times
 // Y to the later half's count of lanes.
-std::uint32_t join(uint8x16_t* plane, std::size_t lane_length) {
+std::uint32_t join(uint8x16_t* plane, const y_powers& powers) {
   uint32x4_t registers[32];
   registers_of(plane, registers);
-  std::optional<y_powers> other;
-  const std::uint32_t* y_power =
-      join_constants_for<y_powers, crc32_bitsliced_neon_lanes, 16>(lane_length, other).power;
+  const std::uint32_t* y_power = powers.power;
   const std::uint32_t y = y_power[0];
 
   // 64, 32, 16, 8 and 4 lanes a half: 16 vectors, then 8, 4, 2 and 1.
@@ -214,5 +203,8 @@ std::uint32_t CRC32_BITSLICED_NEON_NAME(std::uint32_t crc, const unsigned char* 
 #pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) fold_4_bytes<neon_ops>(plane, window.plane + 32 * q);
   }
-  return join(plane, lane_length);
+  if (const y_powers* kept =
+          kept_join_constants<y_powers, crc32_bitsliced_neon_lanes, 16>(lane_length))
+    return join(plane, *kept);
+  return join(plane, y_powers(lane_length));
 }

@@ -116,7 +116,9 @@ std::uint32_t CRC32_LANES_NAME(std::uint32_t first, const unsigned char* data,
   lane_vector crc0{}, crc1{}, crc2{}, crc3{};
   crc0[0] = first;  // stretch 0
   // One step per word, beside the vectors, takes x^0 to x^(lane_length / 4);
-  // five squarings after the loop make that x^(8 * lane_length).
+  // five squarings after the loop make that x^(8 * lane_length): cheaper
+  // here than crc32_x_to_the_8n, as the steps cost nothing beside the
+  // vectors' work.
   std::uint32_t shift = crc32_x_to_the_0;
 
   for (std::size_t at = 0; at < lane_length; at += 4) {
@@ -143,12 +145,11 @@ std::uint32_t CRC32_LANES_NAME(std::uint32_t first, const unsigned char* data,
     shift = crc32_step(shift);
   }
 
-  for (int squaring = 0; squaring < 5; ++squaring) shift = crc32_multiply(shift, shift);
+  for (int squaring = 0; squaring < 5; ++squaring) shift = crc32_square(shift);
 
   // Horner's rule joins the four neighbours in each lane.
   const lane_vector groups =
       multiply<width>(multiply<width>(multiply<width>(crc0, shift) ^ crc1, shift) ^ crc2, shift) ^
       crc3;
-  const std::uint32_t squared = crc32_multiply(shift, shift);
-  return join<width>(groups, crc32_multiply(squared, squared));
+  return join<width>(groups, crc32_square(crc32_square(shift)));
 }

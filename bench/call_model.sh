@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Costs whole calls of crc32_update, set-up, join and padding included,
+# beside zlib's crc32 on the same bytes, on LLVM's models of the cores
+# we do not have: x86-64 traced under qemu-x86_64 -cpu Haswell (AVX2, no
+# AVX-512) and costed as Haswell, Skylake, Alder Lake and Zen 3; ARM64
+# traced under qemu-aarch64 as a Cortex-A72 (no SHA3) and as qemu's `max`
+# (EOR3), costed as Cortex-A72 and Apple A13 (bench/trace_model.py).
+# Prints cycles a call and the engine's as a ratio of zlib's, for blocks
+# of 1, 4, 8 and 20 KiB.
+#
+#   bench/call_model.sh
+#
+# Needs what bench/arm64_model.sh needs (Debian's arm64 zlib, fetched as
+# root); builds the release and arm64 presets' libraries.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+cmake --preset release > /dev/null
+cmake --build --preset release --target zeplorn_core > /dev/null
+cmake --preset arm64 > /dev/null
+cmake --build --preset arm64 --target zeplorn_core > /dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  dpkg --add-architecture arm64
+  apt-get update -q
+fi
+(cd "$work" && apt-get download -q zlib1g-dev:arm64 > /dev/null 2>&1 && dpkg-deb -x zlib1g-dev_*_arm64.deb zlib)
+
+g++ -std=c++20 -O2 -static -Isrc bench/trace_driver.cc build/release/libzeplorn_core.a -lz \
+  -o "$work/x86"
+aarch64-linux-gnu-g++ -std=c++20 -O2 -static -Isrc -I"$work/zlib/usr/include" \
+  bench/trace_driver.cc build/arm64/libzeplorn_core.a \
+  "$work/zlib/usr/lib/aarch64-linux-gnu/libz.a" -o "$work/arm64"
+
+# Each machine: qemu, its CPU, objdump, llvm-mca's triple, the cores.
+machines=(
+  "qemu-x86_64|Haswell|objdump|x86_64|haswell,skylake,alderlake,znver3|x86"
+  "qemu-aarch64|cortex-a72|aarch64-linux-gnu-objdump|aarch64|cortex-a72|arm64"
+  "qemu-aarch64|max|aarch64-linux-gnu-objdump|aarch64|apple-a13|arm64"
+)
+printf '%-12s %6s %12s %12s %8s\n' core length engine zlib ratio
+for machine in "${machines[@]}"; do
+  IFS='|' read -r qemu cpu objdump triple cores program <<< "$machine"
+  for length in 1024 4096 8192 20480; do
+    declare -A cycles=()
+    for what in engine zlib; do
+      while read -r core count; do
+        cycles[$core,$what]=$count
+      done < <(python3 bench/trace_model.py "$qemu" "$cpu" "$objdump" "$triple" "$cores" 20 -- \
+        "$work/$program" "$what" "$length")
+    done
+    for core in ${cores//,/ }; do
+      printf '%-12s %6s %12s %12s %8s\n' "$core" "$length" "${cycles[$core,engine]}" \
+        "${cycles[$core,zlib]}" \
+        "$(python3 -c "print(f'{${cycles[$core,engine]} / ${cycles[$core,zlib]}:.2f}')")"
+    done
+  done
+done
