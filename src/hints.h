@@ -19,17 +19,3 @@ void hint_arguments(int argc, const char* const* argv);
 // Explains why `pattern`, split as `split`, matched nothing, where the
 // listing alone would leave that a puzzle.
 void hint_empty_listing(const char* pattern, pattern_split split);
-
-// What the hints need of the system besides platform.h, supplied by its
-// platform folder beside `shell` (shell.h).
-
-// 0 when the folder that the first `length` bytes of `folder` name (the
-// current one when `length` is 0) can be searched; otherwise the system's
-// error code, which error_words (platform.h) puts in words.
-int folder_error(const char* folder, std::size_t length);
-
-// What a path names, as far as the hints tell it apart.
-enum class path_kind { none, file, folder, device, fifo, other };
-
-// What `path`, as typed, names, links followed.
-path_kind path_kind_of(const char* path);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// What the listing needs of the system it runs on: its file search, file
-// streams, standard output and error, the end of the process, and a clock
-// and a terminal for the progress line. The
-// listing, the search and the output unit call nothing else of the
-// system.
+// What the program needs of the system it runs on: its file search, file
+// streams, standard output and error, the end of the process, a clock and
+// a terminal for the progress line, and what the hints ask of paths. The
+// listing, the search, the output unit, the progress line and the hints
+// call nothing else of the system.
 //
 // Each folder src/platform/<name>/ supplies all of it for one system and
 // holds:
@@ -13,12 +13,19 @@
 //                   (room for the longest path the system opens, and its
 //                   terminator), `output_buffer_size` (how much standard
 //                   output is gathered) and `is_device`;
-//   platform.cmake  its sources and start-up, and how its program is
-//                   linked and packaged;
+//   shell.h         `shell`, what the hints must know of its shell
+//                   (shell_rules.h);
+//   platform.cmake  its sources, among them how names print and the
+//                   hints: src/printable.cc (UTF-8) and src/hints.cc, or
+//                   its own with the same functions (printable.h,
+//                   hints.h); its start-up, and how its program is linked
+//                   and packaged;
 //   tests.cmake     its tests;
 //   the sources that define every function below, and a start-up that
 //   hands the arguments to run_listing (listing.h) and ends the process
-//   with process_exit and the status it returns.
+//   with process_exit and the status it returns. A port whose hints
+//   source is its own (MS-DOS: none are given) need not supply shell.h,
+//   folder_error or path_kind_of.
 #pragma once
 
 #include <cstddef>
@@ -107,3 +114,16 @@ std::uint32_t clock_milliseconds();
 // writes the first `*length` bytes of `text` to standard error, then ends
 // as it would have. `*length` may change at any time.
 void on_interrupt(const char* text, const volatile int* length);
+
+// What the hints (hints.h) need of the system.
+
+// 0 when the folder that the first `length` bytes of `folder` name (the
+// current one when `length` is 0) can be searched; otherwise the system's
+// error code, which error_words puts in words.
+int folder_error(const char* folder, std::size_t length);
+
+// What a path names, as far as the hints tell it apart.
+enum class path_kind { none, file, folder, device, fifo, other };
+
+// What `path`, as typed, names, links followed.
+path_kind path_kind_of(const char* path);

@@ -25,7 +25,6 @@
 // crc32_bitsliced_neon_eor3, whose fold XORs three planes in one EOR3.
 #include <arm_neon.h>
 
-
 #include "checksum/crc32_bits.h"
 #include "checksum/crc32_bitsliced.h"
 #include "checksum/crc32_bitsliced_fold.h"

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "hints.h"
 #include "listing.h"
 #include "platform.h"
 #include "search/name_match.h"

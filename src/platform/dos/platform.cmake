@@ -3,13 +3,13 @@
 # backend, the memory routines the compiler calls, and its start-up, all
 # linked with no library into one flat 64 KiB image, ZEPLORN.COM; and a
 # zip of it in the layout FreeDOS's installer reads.
+# Names are the OEM code page's bytes: no Unicode table goes in. No hints.
 target_sources(zeplorn_core PRIVATE
   ${ZEPLORN_PLATFORM_DIR}/find_dos.cc
   ${ZEPLORN_PLATFORM_DIR}/platform_dos.cc
-  ${ZEPLORN_PLATFORM_DIR}/runtime_dos.cc)
-# Names are the OEM code page's bytes: no Unicode table goes in. No hints.
-set(ZEPLORN_PRINTABLE_SOURCE ${ZEPLORN_PLATFORM_DIR}/printable_dos.cc)
-set(ZEPLORN_HINTS_SOURCE ${ZEPLORN_PLATFORM_DIR}/hints_dos.cc)
+  ${ZEPLORN_PLATFORM_DIR}/runtime_dos.cc
+  ${ZEPLORN_PLATFORM_DIR}/printable_dos.cc
+  ${ZEPLORN_PLATFORM_DIR}/hints_dos.cc)
 # The byte loops of memcpy and memset must not be turned into calls to
 # themselves.
 set_source_files_properties(${ZEPLORN_PLATFORM_DIR}/runtime_dos.cc PROPERTIES

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "found_file.h"
-#include "hints.h"
 #include "platform.h"
 #include "search/dos_time.h"
 #include "search/name_match.h"

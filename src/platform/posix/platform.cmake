@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: MIT
-# The POSIX platform: its services and search backend, its start-up, and
-# a Debian package of the program and its man page.
+# The POSIX platform: its services and search backend, names printed as
+# UTF-8 and the hints, its start-up, and a Debian package of the program
+# and its man page.
 target_sources(zeplorn_core PRIVATE
   ${ZEPLORN_PLATFORM_DIR}/find_posix.cc
-  ${ZEPLORN_PLATFORM_DIR}/platform_posix.cc)
+  ${ZEPLORN_PLATFORM_DIR}/platform_posix.cc
+  src/printable.cc
+  src/hints.cc)
 target_sources(zeplorn PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_posix.cc)
 
 # The man page and the changelog go compressed as Debian wants them, with

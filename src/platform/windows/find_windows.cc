@@ -9,7 +9,6 @@
 #include <cstring>
 #include <cwchar>
 
-#include "hints.h"
 #include "listing.h"
 #include "search/dos_time.h"
 #include "text_windows.h"

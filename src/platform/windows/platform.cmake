@@ -1,12 +1,14 @@
 # SPDX-License-Identifier: MIT
-# The Windows platform: its services and search backend, its start-up, and
-# a zip of the program, its README.txt for Windows and the licence, to
-# unpack anywhere.
+# The Windows platform: its services and search backend, names printed as
+# UTF-8 and the hints, its start-up, and a zip of the program, its
+# README.txt for Windows and the licence, to unpack anywhere.
 target_sources(zeplorn_core PRIVATE
   ${ZEPLORN_PLATFORM_DIR}/find_windows.cc
   ${ZEPLORN_PLATFORM_DIR}/platform_windows.cc
   ${ZEPLORN_PLATFORM_DIR}/text_windows.cc
-  ${ZEPLORN_PLATFORM_DIR}/wtf8.cc)
+  ${ZEPLORN_PLATFORM_DIR}/wtf8.cc
+  src/printable.cc
+  src/hints.cc)
 target_sources(zeplorn PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_windows.cc)
 # The command line comes as UTF-16, through wmain.
 target_link_options(zeplorn PRIVATE -municode)
