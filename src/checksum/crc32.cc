@@ -52,7 +52,7 @@ std::uint32_t fold_in_lanes(lane_kernel kernel, lane_shape shape, crc32_kernel n
 // Fewer bytes than a kernel's `least` go to the narrower kernel instead:
 // where that one is so slow a byte that the join outweighs it only on a
 // few dozen bytes, 64 (AVX2); where a whole round of zeros would cost more
-// than it, three quarters of a round (ARM64's 2 KiB).
+// than it, half a round (ARM64's 2 KiB).
 constexpr std::size_t padded_most = 4096;
 
 // Folds `count` bytes, at least 4 and at most padded_most, through
@@ -145,13 +145,14 @@ std::uint32_t crc32_fold_with(crc32_kernel kernel, std::uint32_t crc, const unsi
     case crc32_kernel::neon:
       return fold_in_lanes(crc32_lanes_neon, {crc32_neon_lanes, word, word}, crc32_kernel::plain,
                            crc, data, count);
-    // Windows of 16 bytes, the last padded (see fold_padded); under 1,536
-    // bytes the 16 lanes of 32-bit registers are faster.
+    // Windows of 16 bytes, the last padded (see fold_padded); under 1,024
+    // bytes the 16 lanes of 32-bit registers, which cost less there on a
+    // Cortex-A72.
     case crc32_kernel::neon_bitsliced:
-      return fold_bitsliced(crc32_bitsliced_neon, {crc32_bitsliced_neon_lanes, 16, 16}, 1536,
+      return fold_bitsliced(crc32_bitsliced_neon, {crc32_bitsliced_neon_lanes, 16, 16}, 1024,
                             crc32_kernel::neon, crc, data, count);
     case crc32_kernel::neon_bitsliced_eor3:
-      return fold_bitsliced(crc32_bitsliced_neon_eor3, {crc32_bitsliced_neon_lanes, 16, 16}, 1536,
+      return fold_bitsliced(crc32_bitsliced_neon_eor3, {crc32_bitsliced_neon_lanes, 16, 16}, 1024,
                             crc32_kernel::neon, crc, data, count);
 #endif
 #if ZEPLORN_CRC32_X86_VECTORS

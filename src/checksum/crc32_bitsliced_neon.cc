@@ -142,10 +142,13 @@ void registers_of(uint8x16_t* plane, uint32x4_t* registers) {
 
 // Multiplies the `count` vectors at `v`, slot by slot, by b mod P, in
 // place: for each power x^i, from x^0 up, the slots that hold it (bit
-// 31 - i) add b * x^i, which steps from one i to the next.
-void multiply_slots(uint32x4_t* v, int count, std::uint32_t b) {
-  uint32x4_t product[16];
+// 31 - i) add b * x^i, which steps from one i to the next. Unrolled
+// whole, so that the vectors stay in registers.
+template <int count>
+ALWAYS_INLINE void multiply_slots(uint32x4_t* v, std::uint32_t b) {
+  uint32x4_t product[count];
   for (int k = 0; k < count; ++k) product[k] = vdupq_n_u32(0);
+#pragma GCC unroll 32
   for (int i = 0; i < 32; ++i) {
     const uint32x4_t power = vdupq_n_u32(crc32_x_to_the_0 >> i), addend = vdupq_n_u32(b);
     for (int k = 0; k < count; ++k)
@@ -153,6 +156,20 @@ void multiply_slots(uint32x4_t* v, int count, std::uint32_t b) {
     b = crc32_step(b);
   }
   for (int k = 0; k < count; ++k) v[k] = product[k];
+}
+
+// Adds the later `half` vectors of lanes, slot by slot, to the earlier
+// half times `y`, Y to the later half's count of lanes.
+template <int half>
+ALWAYS_INLINE void join_halves(uint32x4_t* registers, std::uint32_t y) {
+  if constexpr (half > 8) {
+    // Eight at a time: 16 vectors and their products would not fit the 32
+    // registers.
+    for (int k = 0; k < half; k += 8) multiply_slots<8>(registers + k, y);
+  } else {
+    multiply_slots<half>(registers, y);
+  }
+  for (int v = 0; v < half; ++v) registers[v] = veorq_u32(registers[v], registers[v + half]);
 }
 
 // Y^(2^k) for k = 0 to 6, Y = x^(8L) for stretches of L bytes: Y as
@@ -177,10 +194,11 @@ std::uint32_t join(uint8x16_t* plane, const y_powers& powers) {
   const std::uint32_t y = y_power[0];
 
   // 64, 32, 16, 8 and 4 lanes a half: 16 vectors, then 8, 4, 2 and 1.
-  for (int half = 16, k = 6; half >= 1; half /= 2, --k) {
-    multiply_slots(registers, half, y_power[k]);
-    for (int v = 0; v < half; ++v) registers[v] = veorq_u32(registers[v], registers[v + half]);
-  }
+  join_halves<16>(registers, y_power[6]);
+  join_halves<8>(registers, y_power[5]);
+  join_halves<4>(registers, y_power[4]);
+  join_halves<2>(registers, y_power[3]);
+  join_halves<1>(registers, y_power[2]);
   // The last four lanes, l = 0 to 3, times Y^(3 - l).
   std::uint32_t joined = vgetq_lane_u32(registers[0], 0);
   joined = crc32_multiply(joined, y) ^ vgetq_lane_u32(registers[0], 1);

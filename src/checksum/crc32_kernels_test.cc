@@ -42,7 +42,7 @@ class Crc32Kernel : public testing::TestWithParam<crc32_kernel> {
 // The shortest block that `kernel` folds with all of its lanes, not
 // handing its tail to another kernel: 512 lanes of 16 bytes for the
 // bitsliced AVX-512 one; the other bitsliced ones pad a tail (from 64
-// or 1,536 bytes) and fold every block of 4 KiB or less whole.
+// or 1,024 bytes) and fold every block of 4 KiB or less whole.
 std::size_t first_own_length(crc32_kernel kernel) {
   if (kernel == crc32_kernel::bitsliced) return 512 * 16;
   if (kernel == crc32_kernel::bitsliced_avx2 || kernel == crc32_kernel::neon_bitsliced ||
