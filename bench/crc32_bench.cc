@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <string>
 #include <vector>
 
 #include "checksum/crc32.h"
@@ -108,20 +109,21 @@ void lengths(benchmark::internal::Benchmark* benchmark) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(fold_kernel, plain, crc32_kernel::plain)->Apply(lengths);
-BENCHMARK_CAPTURE(fold_kernel, carry, crc32_kernel::carry)->Apply(lengths);
-BENCHMARK_CAPTURE(fold_kernel, neon, crc32_kernel::neon)->Apply(lengths);
-BENCHMARK_CAPTURE(fold_kernel, neon_bitsliced, crc32_kernel::neon_bitsliced)->Apply(lengths);
-BENCHMARK_CAPTURE(fold_kernel, neon_bitsliced_eor3, crc32_kernel::neon_bitsliced_eor3)
-    ->Apply(lengths);
-BENCHMARK_CAPTURE(fold_kernel, sse2, crc32_kernel::sse2)->Apply(lengths);
-BENCHMARK_CAPTURE(fold_kernel, avx2, crc32_kernel::avx2)->Apply(lengths);
-BENCHMARK_CAPTURE(fold_kernel, avx512, crc32_kernel::avx512)->Apply(lengths);
-BENCHMARK_CAPTURE(fold_kernel, bitsliced_avx2, crc32_kernel::bitsliced_avx2)->Apply(lengths);
-BENCHMARK_CAPTURE(fold_kernel, bitsliced, crc32_kernel::bitsliced)->Apply(lengths);
 BENCHMARK(update)->Apply(lengths);
 BENCHMARK(update_small_files);
 BENCHMARK(update_one_gibibyte)->Unit(benchmark::kMillisecond);
 BENCHMARK(zlib_crc32)->Apply(lengths);
 
-BENCHMARK_MAIN();
+// Every kernel the build holds, by its name, beside the benchmarks above.
+int main(int argc, char** argv) {
+  for (std::size_t index = 0; index < crc32_kernel_count(); ++index) {
+    const crc32_kernel kernel = crc32_kernel_at(index);
+    std::string name = "fold_kernel/";
+    name += crc32_kernel_name(kernel);
+    benchmark::RegisterBenchmark(name.c_str(), fold_kernel, kernel)->Apply(lengths);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

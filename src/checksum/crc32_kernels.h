@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The ways the engine can fold bytes, named so that the tests and the
-// benchmark can hold every fast kernel to the plain loop.
+// benchmark can hold every fast kernel to the plain loop. What each one
+// needs of the CPU, takes and hands on is one row of the table in
+// crc32.cc.
 #pragma once
 
 #include <cstddef>
@@ -19,23 +21,6 @@ enum class crc32_kernel {
   bitsliced
 };
 
-// Every kernel, in the order crc32_fastest_kernel prefers them: the last one
-// this CPU can run. The carry kernel is the fastest that a 386 has; every
-// CPU with SSE2 runs the lanes instead, and every one with AVX2 the 256
-// bitsliced lanes, but where it has AVX-512 with VBMI and GFNI for the 512;
-// every 64-bit ARM CPU runs the bitsliced lanes on Advanced SIMD, with EOR3
-// where it has SHA3.
-inline constexpr crc32_kernel crc32_every_kernel[] = {crc32_kernel::plain,
-                                                      crc32_kernel::carry,
-                                                      crc32_kernel::neon,
-                                                      crc32_kernel::neon_bitsliced,
-                                                      crc32_kernel::neon_bitsliced_eor3,
-                                                      crc32_kernel::sse2,
-                                                      crc32_kernel::avx2,
-                                                      crc32_kernel::avx512,
-                                                      crc32_kernel::bitsliced_avx2,
-                                                      crc32_kernel::bitsliced};
-
 // True when this build and this CPU can run `kernel`.
 bool crc32_kernel_available(crc32_kernel kernel);
 
@@ -46,3 +31,15 @@ crc32_kernel crc32_fastest_kernel();
 // available, and returns the new register.
 std::uint32_t crc32_fold_with(crc32_kernel kernel, std::uint32_t crc, const unsigned char* data,
                               std::size_t count);
+
+// How many kernels this build holds, and the one at `index` of them, in
+// the order crc32_fastest_kernel prefers them (the plain loop first).
+std::size_t crc32_kernel_count();
+crc32_kernel crc32_kernel_at(std::size_t index);
+
+// The name of `kernel`, which this build must hold.
+const char* crc32_kernel_name(crc32_kernel kernel);
+
+// The shortest block that `kernel`, which this build must hold, folds
+// with all of its lanes rather than hand on to a narrower kernel.
+std::size_t crc32_kernel_whole_block(crc32_kernel kernel);

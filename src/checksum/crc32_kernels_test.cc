@@ -39,32 +39,18 @@ class Crc32Kernel : public testing::TestWithParam<crc32_kernel> {
   }
 };
 
-// The shortest block that `kernel` folds with all of its lanes, not
-// handing its tail to another kernel: 512 lanes of 16 bytes for the
-// bitsliced AVX-512 one; the other bitsliced ones pad a tail (from 64
-// or 1,024 bytes) and fold every block of 4 KiB or less whole.
-std::size_t first_own_length(crc32_kernel kernel) {
-  if (kernel == crc32_kernel::bitsliced) return 512 * 16;
-  if (kernel == crc32_kernel::bitsliced_avx2 || kernel == crc32_kernel::neon_bitsliced ||
-      kernel == crc32_kernel::neon_bitsliced_eor3)
-    return 4096;
-  return 0;
-}
-
 TEST_P(Crc32Kernel, AgreesWithThePlainLoopAtEveryLengthAndAlignment) {
-  // Every length from 0 (or, for the kernel of 512 lanes, a little below
-  // where it folds a block itself) to 4,100 bytes past where a kernel
-  // folds a block itself, where every narrower tail has been through.
-  const std::size_t own = first_own_length(GetParam());
-  const std::size_t shortest = own == 4096 ? 0 : own / 64 * 63;
-  const std::size_t longest = own + 4100;
+  // Every length from 0 to 4,100 bytes past where the kernel folds a
+  // block with all of its lanes, where every narrower tail has been
+  // through.
+  const std::size_t longest = crc32_kernel_whole_block(GetParam()) + 4100;
   constexpr std::size_t alignments = 64;
   const std::vector<unsigned char> bytes = random_bytes(longest + alignments);
   for (std::size_t offset = 0; offset < alignments; ++offset) {
     const std::uint32_t start = static_cast<std::uint32_t>(random());
     // The plain loop's register after each prefix, in one pass.
-    std::uint32_t expected = crc32_fold_bytes(start, bytes.data() + offset, shortest);
-    for (std::size_t length = shortest; length <= longest; ++length) {
+    std::uint32_t expected = start;
+    for (std::size_t length = 0; length <= longest; ++length) {
       ASSERT_EQ(fold(start, bytes.data() + offset, length), expected)
           << "length " << length << " at offset " << offset;
       if (length < longest) expected = crc32_fold_byte(expected, bytes[offset + length]);
@@ -153,34 +139,8 @@ TEST_P(Crc32Kernel, KnownChecksumOfALongRunOfOneByte) {
   EXPECT_EQ(~fold(0xFFFFFFFFu, ones.data(), ones.size()), 0xBB0186BEu);
 }
 
-std::string name_of(crc32_kernel kernel) {
-  switch (kernel) {
-    case crc32_kernel::plain:
-      return "plain";
-    case crc32_kernel::carry:
-      return "carry";
-    case crc32_kernel::neon:
-      return "neon";
-    case crc32_kernel::neon_bitsliced:
-      return "neon_bitsliced";
-    case crc32_kernel::neon_bitsliced_eor3:
-      return "neon_bitsliced_eor3";
-    case crc32_kernel::sse2:
-      return "sse2";
-    case crc32_kernel::avx2:
-      return "avx2";
-    case crc32_kernel::avx512:
-      return "avx512";
-    case crc32_kernel::bitsliced_avx2:
-      return "bitsliced_avx2";
-    case crc32_kernel::bitsliced:
-      return "bitsliced";
-  }
-  return "unknown";
-}
-
 std::string kernel_name(const testing::TestParamInfo<crc32_kernel>& info) {
-  return name_of(info.param);
+  return crc32_kernel_name(info.param);
 }
 
 // The kernel the engine chooses, where the run names the one to expect:
@@ -190,13 +150,19 @@ std::string kernel_name(const testing::TestParamInfo<crc32_kernel>& info) {
 TEST(EngineChoice, IsTheKernelNamedForThisCpu) {
   const char* expected = std::getenv("ZEPLORN_EXPECTED_KERNEL");
   if (!expected) GTEST_SKIP() << "no kernel named for this CPU";
-  EXPECT_EQ(name_of(crc32_fastest_kernel()), expected);
+  EXPECT_STREQ(crc32_kernel_name(crc32_fastest_kernel()), expected);
 }
 
-// Every kernel but the plain loop, which is what the others are held to.
-INSTANTIATE_TEST_SUITE_P(EveryFastKernel, Crc32Kernel,
-                         testing::ValuesIn(std::begin(crc32_every_kernel) + 1,
-                                           std::end(crc32_every_kernel)),
+// Every kernel this build holds but the plain loop, which is what the
+// others are held to.
+std::vector<crc32_kernel> fast_kernels() {
+  std::vector<crc32_kernel> kernels;
+  for (std::size_t index = 1; index < crc32_kernel_count(); ++index)
+    kernels.push_back(crc32_kernel_at(index));
+  return kernels;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFastKernel, Crc32Kernel, testing::ValuesIn(fast_kernels()),
                          kernel_name);
 
 }  // namespace

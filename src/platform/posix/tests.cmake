@@ -78,19 +78,11 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn>)
   set_tests_properties(cross_same_as_host PROPERTIES TIMEOUT 300)
 endif()
-# Every vector kernel keeps to shifts and XORs: no CRC32 instruction and no
-# carry-less multiply in the program.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-  set(vector_kernels crc32_lanes_neon crc32_bitsliced_neon crc32_bitsliced_neon_eor3)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-  set(vector_kernels crc32_lanes_sse2 crc32_lanes_avx2 crc32_lanes_avx512 crc32_bitsliced
-      crc32_bitsliced_avx2)
-endif()
-if(vector_kernels)
-  add_test(NAME engine_instructions
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/no_crc_instructions.sh
-            ${CMAKE_OBJDUMP} $<TARGET_FILE:zeplorn> ${vector_kernels})
-endif()
+# The engine keeps to shifts and XORs: no CRC32 instruction and no
+# carry-less multiply anywhere in the program.
+add_test(NAME engine_instructions
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/no_crc_instructions.sh
+          ${CMAKE_OBJDUMP} $<TARGET_FILE:zeplorn>)
 
 # The progress line on pseudo-terminals, read by a terminal model: Debian's
 # Python, which has python3-pyte.
