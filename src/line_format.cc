@@ -75,11 +75,11 @@ std::size_t format_decimal(char* out, std::uint64_t value) {
 std::size_t format_file_line(char* line, const char* name, std::uint64_t length, std::uint16_t date,
                              std::uint16_t time, std::uint32_t checksum) {
   line_writer out{line};
-  const std::size_t name_columns = out.printable_name(name);
-  out.blanks(name_columns < 12 ? 12 - name_columns : 0);
-  out.blanks(2);
-  out.decimal(length, 10, ' ');
-  out.blanks(2);
+  const std::size_t shown = out.printable_name(name);
+  out.blanks(shown < name_columns ? name_columns - shown : 0);
+  out.blanks(gap);
+  out.decimal(length, length_places, ' ');
+  out.blanks(gap);
 
   // The year field counts from 1980; two digits of the year keep the Date
   // column eight wide past 1999.
@@ -88,13 +88,13 @@ std::size_t format_file_line(char* line, const char* name, std::uint64_t length,
   out.decimal(date & 0x1Fu, 2, '0');
   out.put('-');
   out.decimal(((date >> 9) + 80u) % 100u, 2, '0');
-  out.blanks(2);
+  out.blanks(gap);
   out.decimal(time >> 11, 2, '0');
   out.put(':');
   out.decimal((time & 0x07E0u) >> 5, 2, '0');
   out.put('.');
   out.decimal((time & 0x1Fu) * 2u, 2, '0');
-  out.blanks(2);
+  out.blanks(gap);
 
   out.text("0x");
   out.hex8(checksum);

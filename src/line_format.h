@@ -9,8 +9,28 @@
 
 #include "find_record.h"
 
-// Room for the longest line formatted here.
-inline constexpr std::size_t line_size = find_name_size + 64;
+// The columns: the name, padded with blanks to `name_columns` as it
+// shows, then each field after `gap` blanks: the length right-justified in
+// `length_places` (wider where it must be, up to `length_most` digits),
+// the date and the time, and the CRC-32 as 0x and eight hex digits.
+inline constexpr std::size_t name_columns = 12;
+inline constexpr std::size_t gap = 2;
+inline constexpr std::size_t length_places = 10;
+inline constexpr std::size_t length_most = 20;
+inline constexpr std::size_t date_places = 8;
+inline constexpr std::size_t time_places = 8;
+inline constexpr std::size_t checksum_places = 10;
+
+// The heading and the rule under it, the first lines of every listing;
+// the rule's dashes span each column.
+inline constexpr char line_heading[] = "Name          Length      Date      Time      CRC-32\n";
+inline constexpr char line_rule[] = "------------  ----------  --------  --------  ----------\n";
+
+// Room for the longest line formatted here: a name of find_name_size
+// bytes (its printable form is never longer), the widest length, the
+// other fields and the newline.
+inline constexpr std::size_t line_size = find_name_size + gap + length_most + gap + date_places +
+                                         gap + time_places + gap + checksum_places + 1;
 
 // Formats the line of one file, ending in a newline:
 //   "%-12s  %10lu  %02d-%02d-%02d  %02d:%02d.%02d  0x%08lX"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "dos_words.h"
@@ -41,10 +42,25 @@ TEST(FileLine, MatchesTheColumnsOfTheHeading) {
       {"POWER", 10000000000000000000u, dos_date_word(2024, 6, 1), dos_time_word(12, 0, 0), 0,
        "POWER         10000000000000000000  06-01-24  12:00.00  0x00000000\n"},
   };
+  // The rule under the heading, without its newline.
+  const std::string rule(line_rule, sizeof line_rule - 2);
   for (const auto& c : cases) {
     char line[line_size];
     const std::size_t length = format_file_line(line, c.name, c.length, c.date, c.time, c.checksum);
     EXPECT_EQ(std::string(line, length), c.line);
+    // A name and a length that fit their columns give a line as wide as
+    // the rule: each gap under its blanks, each field but the name ending
+    // where its dashes end.
+    if (std::strlen(c.name) > name_columns || c.length > 9999999999u) continue;
+    ASSERT_EQ(length - 1, rule.size()) << c.name;
+    for (std::size_t at = 0; at < rule.size(); ++at) {
+      const bool field_end = rule[at] == '-' && (at + 1 == rule.size() || rule[at + 1] == ' ');
+      if (rule[at] == ' ') {
+        EXPECT_EQ(line[at], ' ') << c.name << " at " << at;
+      } else if (field_end && at >= name_columns) {
+        EXPECT_NE(line[at], ' ') << c.name << " at " << at;
+      }
+    }
   }
 }
 

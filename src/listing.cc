@@ -98,8 +98,8 @@ int run_listing(int argc, const char* const* argv) {
     write_printable(output_write, pattern, split.prefix_length);
     print("\n");
   }
-  print("Name          Length      Date      Time      CRC-32\n");
-  bool output_ok = print("------------  ----------  --------  --------  ----------\n");
+  print(line_heading);
+  bool output_ok = print(line_rule);
 
   find_record record;
   bool matched = false;

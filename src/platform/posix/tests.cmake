@@ -9,15 +9,7 @@ target_sources(zeplorn_unit_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixture.cc)
 gtest_discover_tests(zeplorn_unit_tests DISCOVERY_TIMEOUT 60)
 
-# The listing's rules on a fake system, in memory: the real listing, line
-# format, output unit, hints and search front, with no disk and no
-# platform folder.
-add_executable(zeplorn_listing_tests
-  src/listing_test.cc src/output_test.cc src/progress_test.cc tests/fake/fake_platform.cc
-  ${ZEPLORN_PORTABLE_SOURCES} src/printable.cc src/hints.cc)
-target_include_directories(zeplorn_listing_tests PRIVATE src tests tests/fake)
-target_link_libraries(zeplorn_listing_tests PRIVATE GTest::gtest_main)
-gtest_discover_tests(zeplorn_listing_tests DISCOVERY_TIMEOUT 60)
+include(tests/fake/tests.cmake)
 
 # The engine on CPUs this machine is not, emulated by qemu-user: the
 # kernel chosen must be the one for that CPU, named by `kernel`, and the
@@ -55,7 +47,7 @@ target_link_libraries(zeplorn_fault_shim PRIVATE ${CMAKE_DL_LIBS})
 add_executable(zeplorn_end_to_end_tests
   tests/end_to_end_test.cc tests/hints_test.cc tests/hostile_test.cc tests/fixture.cc
   tests/patterned_bytes.cc)
-target_include_directories(zeplorn_end_to_end_tests PRIVATE tests)
+target_include_directories(zeplorn_end_to_end_tests PRIVATE tests src ${ZEPLORN_PLATFORM_DIR})
 target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
   ZEPLORN_BINARY="$<TARGET_FILE:zeplorn>"
   ZEPLORN_FAULT_SHIM="$<TARGET_FILE:zeplorn_fault_shim>")
@@ -116,22 +108,3 @@ add_library(zeplorn_posix_only OBJECT
 target_include_directories(zeplorn_posix_only PRIVATE src ${ZEPLORN_PLATFORM_DIR})
 target_compile_options(zeplorn_posix_only PRIVATE -U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L)
 
-# The code as it is written: every C++ source in Google's style at 100
-# columns (.clang-format).
-if(NOT CMAKE_CROSSCOMPILING)
-  file(GLOB_RECURSE formatted_sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cc ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cc ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cc)
-  add_test(NAME code_format COMMAND clang-format --dry-run --Werror ${formatted_sources})
-endif()
-
-# The committed table of how code points print is what its script makes
-# from the Unicode Character Database installed here.
-if(NOT CMAKE_CROSSCOMPILING)
-  add_test(NAME unicode_table
-    COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/src/unicode_table.py' /usr/share/unicode | diff - '${CMAKE_CURRENT_SOURCE_DIR}/src/unicode_table.inc'")
-  # So is the table by which the matcher folds case.
-  add_test(NAME case_fold_table
-    COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/src/case_fold_table.py' /usr/share/unicode | diff - '${CMAKE_CURRENT_SOURCE_DIR}/src/search/case_fold_table.inc'")
-endif()

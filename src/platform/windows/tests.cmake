@@ -14,7 +14,7 @@ set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 
 add_executable(zeplorn_end_to_end_tests
   tests/windows/end_to_end_windows_test.cc tests/patterned_bytes.cc)
-target_include_directories(zeplorn_end_to_end_tests PRIVATE tests)
+target_include_directories(zeplorn_end_to_end_tests PRIVATE tests src ${ZEPLORN_PLATFORM_DIR})
 target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
   ZEPLORN_BINARY="$<TARGET_FILE_NAME:zeplorn>")
 target_link_libraries(zeplorn_end_to_end_tests PRIVATE GTest::gtest_main)
