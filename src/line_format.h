@@ -23,8 +23,10 @@ inline constexpr std::size_t checksum_places = 10;
 
 // The heading and the rule under it, the first lines of every listing;
 // the rule's dashes span each column.
-inline constexpr char line_heading[] = "Name          Length      Date      Time      CRC-32\n";
-inline constexpr char line_rule[] = "------------  ----------  --------  --------  ----------\n";
+inline constexpr const char* line_heading =
+    "Name          Length      Date      Time      CRC-32\n";
+inline constexpr const char* line_rule =
+    "------------  ----------  --------  --------  ----------\n";
 
 // Room for the longest line formatted here: a name of find_name_size
 // bytes (its printable form is never longer), the widest length, the

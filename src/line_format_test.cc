@@ -43,7 +43,7 @@ TEST(FileLine, MatchesTheColumnsOfTheHeading) {
        "POWER         10000000000000000000  06-01-24  12:00.00  0x00000000\n"},
   };
   // The rule under the heading, without its newline.
-  const std::string rule(line_rule, sizeof line_rule - 2);
+  const std::string rule(line_rule, std::strlen(line_rule) - 1);
   for (const auto& c : cases) {
     char line[line_size];
     const std::size_t length = format_file_line(line, c.name, c.length, c.date, c.time, c.checksum);
