@@ -8,7 +8,7 @@ set -euo pipefail
 root=$1
 
 # The heading and the rule, from their C string literals.
-mapfile -t lines < <(grep -E '^inline constexpr const char\* line_(heading|rule) =' "$root/src/line_format.h" |
+mapfile -t lines < <(sed -n '/ line_\(heading\|rule\) =/,/;/p' "$root/src/line_format.h" |
   grep -o '"[^"]*"' | sed 's/^"//; s/\\n"$//')
 [ "${#lines[@]}" -eq 2 ] || { echo "FAIL: no heading and rule found in src/line_format.h"; exit 1; }
 

@@ -254,7 +254,8 @@ std::uint32_t xor_of_slots(__m512i v) {
 // Y^(2^k) in slot k for k = 0 to 8, Y = x^(8L), L being `lane_length`:
 // Y as (x^8)^L by squaring, and its powers by squaring.
 __m512i powers_of_y(std::size_t lane_length) {
-  alignas(64) std::uint32_t power[16] = {crc32_x_to_the_8n(lane_length, square)};
+  alignas(64) std::uint32_t power[16] = {
+      crc32_x_to_the_8n(lane_length, [](std::uint32_t a) { return square(a); })};
   for (int k = 1; k < 9; ++k) power[k] = square(power[k - 1]);
   return _mm512_load_si512(power);
 }

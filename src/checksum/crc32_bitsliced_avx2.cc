@@ -212,7 +212,8 @@ struct join_powers {
   explicit join_powers(std::size_t lane_length) {
     // Y^(2^k) for k = 0 to 7: Y, Y^2 and Y^4, Y^8, then Y^32 and its
     // squares.
-    std::uint32_t squares[8] = {crc32_x_to_the_8n(lane_length, square)};
+    std::uint32_t squares[8] = {
+        crc32_x_to_the_8n(lane_length, [](std::uint32_t a) { return square(a); })};
     for (int k = 1; k < 8; ++k) squares[k] = square(squares[k - 1]);
     // (Y^32)^(7 - s): (Y^32)^s in slot s, the slots reversed.
     slot_weight = _mm256_permutevar8x32_epi32(powers_in_slots(squares + 5),
