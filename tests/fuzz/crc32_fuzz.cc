@@ -29,9 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   size = length;
 
   const std::uint32_t expected = crc32_fold_bytes(start, data, size);
-  for (crc32_kernel kernel : crc32_every_kernel)
+  for (std::size_t index = 0; index < crc32_kernel_count(); ++index) {
+    const crc32_kernel kernel = crc32_kernel_at(index);
     if (crc32_kernel_available(kernel) && crc32_fold_with(kernel, start, data, size) != expected)
       std::abort();
+  }
 
   const std::size_t cut = size == 0 ? 0 : cut_wanted % (size + 1);
   std::uint32_t crc = start;
