@@ -25,10 +25,6 @@ void say_number(int value) {
   while (count > 0) error_write(&digits[--count], 1);
 }
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
-
-bool has_wildcard(const char* text) { return std::strpbrk(text, "*?") != nullptr; }
-
 // Says `text` as the user would type it to this system's shell: in single
 // quotes where the shell expands wildcards (a quote inside as '\''), in
 // double quotes where it holds a blank on a shell that does not.

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "listing.h"
+#include "search/pattern.h"
 
 // Explains a wrong count of arguments, `argc` counting the program's name:
 // several arguments get a line, none gets only the usage line.

@@ -12,6 +12,7 @@
 #include "printable.h"
 #include "progress.h"
 #include "search/file_search.h"
+#include "search/pattern.h"
 
 namespace {
 
@@ -73,14 +74,6 @@ bool list_file(const char* pattern, std::size_t prefix_length, const find_record
 }
 
 }  // namespace
-
-pattern_split split_pattern(const char* pattern) {
-  const std::size_t drive_length = (pattern[0] != '\0' && pattern[1] == ':') ? 2 : 0;
-  std::size_t prefix_length = drive_length;
-  for (std::size_t i = drive_length; pattern[i] != '\0'; ++i)
-    if (pattern[i] == '\\' || pattern[i] == '/') prefix_length = i + 1;
-  return {drive_length, prefix_length};
-}
 
 int run_listing(int argc, const char* const* argv) {
   if (argc != 2) {

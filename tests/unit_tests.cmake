@@ -30,6 +30,7 @@ function(add_unit_tests)
     ${CMAKE_SOURCE_DIR}/src/printable_test.cc
     ${CMAKE_SOURCE_DIR}/src/search/dos_time_test.cc
     ${CMAKE_SOURCE_DIR}/src/search/name_match_test.cc
+    ${CMAKE_SOURCE_DIR}/src/search/pattern_test.cc
     ${CMAKE_SOURCE_DIR}/tests/patterned_bytes.cc)
   target_include_directories(zeplorn_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(zeplorn_unit_tests PRIVATE zeplorn_core GTest::gtest_main)

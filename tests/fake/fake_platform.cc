@@ -11,6 +11,7 @@
 #include "listing.h"
 #include "platform.h"
 #include "search/name_match.h"
+#include "search/pattern.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ const char* name_pattern;
 // `length` bytes of `path`, a folder, as the fake knows it: without the
 // separator it may end in.
 std::string folder_name(const char* path, std::size_t length) {
-  if (length > 0 && (path[length - 1] == '/' || path[length - 1] == '\\')) --length;
+  if (length > 0 && is_separator(path[length - 1])) --length;
   return std::string(path, length);
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "listing.h"
 #include "search/name_match.h"
+#include "search/pattern.h"
 #include "utf8.h"
 
 namespace {

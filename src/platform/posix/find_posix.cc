@@ -22,6 +22,7 @@
 #include "platform.h"
 #include "search/dos_time.h"
 #include "search/name_match.h"
+#include "search/pattern.h"
 
 namespace {
 
@@ -104,15 +105,6 @@ std::string directory_path(const char* pattern, std::size_t length) {
   std::string directory(pattern, length);
   std::replace(directory.begin(), directory.end(), '\\', '/');
   return directory;
-}
-
-// Where the last component of `pattern` begins: past its last separator,
-// `\` or `/`.
-std::size_t last_component(const char* pattern) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; pattern[i] != '\0'; ++i)
-    if (pattern[i] == '\\' || pattern[i] == '/') start = i + 1;
-  return start;
 }
 
 // Adds a match: its entry's kind, then its name.
@@ -292,13 +284,13 @@ int find_first(const char* pattern, find_record* record) {
   end_search();
   // A drive names nothing on POSIX.
   if (pattern[0] != '\0' && pattern[1] == ':') return no_more_files;
-  const std::size_t name_start = last_component(pattern);
+  const std::size_t name_start = split_pattern(pattern).prefix_length;
   const char* name_pattern = pattern + name_start;
   const std::string directory = directory_path(pattern, name_start);
   search_directory = opendir(directory.c_str());
   if (search_directory) {
     if (*name_pattern != '\0') collect_matches(name_pattern);
-  } else if (errno == EACCES && *name_pattern != '\0' && !std::strpbrk(name_pattern, "*?")) {
+  } else if (errno == EACCES && *name_pattern != '\0' && !has_wildcard(name_pattern)) {
     // A directory that can be searched but not read (mode 711, as many a
     // home folder) still gives a name without wildcards, as it is: the
     // names it holds, which matching without regard to case needs, are

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "listing.h"
 #include "search/dos_time.h"
+#include "search/pattern.h"
 #include "text_windows.h"
 #include "wtf8.h"
 

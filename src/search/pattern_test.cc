@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "search/pattern.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Pattern, SplitsIntoDriveDirectoryAndLastComponent) {
+  struct {
+    const char* pattern;
+    std::size_t drive_length, prefix_length;
+  } const cases[] = {
+      {"", 0, 0},
+      {"A", 0, 0},
+      {"*.*", 0, 0},
+      {"\\*.*", 0, 1},
+      {"C:\\SRC\\*.C", 2, 7},
+      {"C:x/y:z", 2, 4},
+      {":x", 0, 0},
+      {"C:", 2, 2},
+      {"C:*.c", 2, 2},
+      {"C:\\", 2, 3},
+      {"C:sub\\*.c", 2, 6},
+      {"sub/", 0, 4},
+      {"a/b\\c/x?.txt", 0, 6},
+      {"/", 0, 1},
+      {"//server/share/*", 0, 15},
+      // A colon past the second byte names no drive.
+      {"ab:c", 0, 0},
+      {"x/C:y", 0, 2},
+      // One byte then a colon does, whatever the byte.
+      {"1:", 2, 2},
+  };
+  for (const auto& c : cases) {
+    const pattern_split split = split_pattern(c.pattern);
+    EXPECT_EQ(split.drive_length, c.drive_length) << c.pattern;
+    EXPECT_EQ(split.prefix_length, c.prefix_length) << c.pattern;
+  }
+}
+
+TEST(Pattern, TellsSeparatorsAndWildcards) {
+  EXPECT_TRUE(is_separator('/'));
+  EXPECT_TRUE(is_separator('\\'));
+  EXPECT_FALSE(is_separator(':'));
+  EXPECT_FALSE(is_separator('\0'));
+  EXPECT_TRUE(has_wildcard("*"));
+  EXPECT_TRUE(has_wildcard("a?"));
+  EXPECT_TRUE(has_wildcard("sub/x*.c"));
+  EXPECT_FALSE(has_wildcard("plain.txt"));
+  EXPECT_FALSE(has_wildcard(""));
+  EXPECT_FALSE(has_wildcard("[ab]"));
+}
+
+}  // namespace
