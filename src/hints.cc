@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "line_format.h"
 #include "platform.h"
 #include "printable.h"
 #include "shell.h"
@@ -17,12 +18,10 @@ void end_line() { say(stdout_kind().line_end); }
 // Says `count` bytes of what the user typed, as names print.
 void say_typed(const char* text, std::size_t count) { write_printable(error_write, text, count); }
 
-void say_number(int value) {
-  char digits[12];
-  int count = 0;
-  do digits[count++] = static_cast<char>('0' + value % 10);
-  while ((value /= 10) != 0);
-  while (count > 0) error_write(&digits[--count], 1);
+// Says `count` in decimal.
+void say_number(std::size_t count) {
+  char digits[20];
+  error_write(digits, format_decimal(digits, count));
 }
 
 // Says `text` as the user would type it to this system's shell: in single
@@ -114,7 +113,7 @@ void hint_name_here(const char* pattern, pattern_split split) {
 void hint_arguments(int argc, const char* const* argv) {
   if (argc <= 2) return;
   say("zeplorn: ");
-  say_number(argc - 1);
+  say_number(static_cast<std::size_t>(argc - 1));
   say(" arguments, but one pattern is taken");
   if (shell.expands_wildcards) {
     const char* extension = common_extension(argc, argv);

@@ -80,7 +80,7 @@ int run_listing(int argc, const char* const* argv) {
     print("Usage: ZEPLORN [filename]\n");
     if (!output_flush()) output_report_failure();
     hint_arguments(argc, argv);
-    return 2;
+    return status_usage;
   }
   const char* pattern = argv[1];
   const pattern_split split = split_pattern(pattern);
@@ -106,8 +106,8 @@ int run_listing(int argc, const char* const* argv) {
 
   if (!output_flush()) {
     output_report_failure();
-    return 1;
+    return status_output_failed;
   }
   if (!matched) hint_empty_listing(pattern, split);
-  return 0;
+  return status_listed;
 }

@@ -24,7 +24,7 @@ fake_file file(const std::string& name, std::size_t length) {
   return {name, std::string(length, 'a')};
 }
 
-TEST(Listing, FollowsItsRulesOnTheFakeSystem) {
+TEST(ListingRules, FollowsItsRulesOnTheFakeSystem) {
   fake_file cannot_open = file("b", 3), cannot_read = file("b", 5000), device = file("b", 3),
             read_to_a_block = file("b", 40960);
   cannot_open.cannot_open = true;
@@ -99,7 +99,7 @@ TEST(Listing, FollowsItsRulesOnTheFakeSystem) {
   }
 }
 
-TEST(Listing, LostOutputEndsTheRunWithStatusOne) {
+TEST(ListingRules, LostOutputEndsTheRunWithStatusOne) {
   // Output fails within the heading, which fills the fake's buffer: the
   // search goes no further, and standard error says why.
   fake_system system;
@@ -118,7 +118,7 @@ TEST(Listing, LostOutputEndsTheRunWithStatusOne) {
   EXPECT_EQ(later.opened, std::vector<std::string>{"a"});
 }
 
-TEST(Listing, HintsGoToStandardErrorAfterTheListing) {
+TEST(ListingRules, HintsGoToStandardErrorAfterTheListing) {
   fake_system system;
   system.files = {file("a", 3)};
   system.folders = {"sub"};

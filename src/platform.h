@@ -9,10 +9,10 @@
 // holds:
 //   find_record.h   `find_record`, the record the search fills (with at
 //                   least `name`, `time` and `date`), `find_name_size`
-//                   (room for a name and its terminator), `open_path_size`
-//                   (room for the longest path the system opens, and its
-//                   terminator), `output_buffer_size` (how much standard
-//                   output is gathered) and `is_device`;
+//                   (room for a name and its terminator) and `is_device`;
+//   system_limits.h `open_path_size` (room for the longest path the system
+//                   opens, and its terminator) and `output_buffer_size`
+//                   (how much standard output is gathered);
 //   shell.h         `shell`, what the hints must know of its shell
 //                   (shell_rules.h);
 //   platform.cmake  its sources, among them how names print and the
@@ -32,6 +32,7 @@
 #include <cstdint>
 
 #include "find_record.h"
+#include "system_limits.h"
 
 // Starts a search for `pattern` and fills `record` with the first match:
 // files, hidden and system ones too, never directories or volume labels.

@@ -30,14 +30,14 @@ TEST(Usage, AnyArgumentCountButOnePrintsOnlyTheUsageLine) {
   }
 }
 
-TEST(Listing, TheExampleRow) {
+TEST(EndToEnd, TheExampleRow) {
   temp_folder folder;
   write_file(folder / "ABC.TXT", "abc", utc_time(1991, 3, 15, 14, 5, 30));
   expect_listing(zeplorn({"*.*"}, folder.path()),
                  heading + "ABC.TXT                3  03-15-91  14:05.30  0x352441C2\n");
 }
 
-TEST(Listing, LengthsAroundTheReadBlock) {
+TEST(EndToEnd, LengthsAroundTheReadBlock) {
   temp_folder folder;
   write_file(folder / "0.bin", "");
   write_file(folder / "1.bin", patterned_bytes(20479));
@@ -53,7 +53,7 @@ TEST(Listing, LengthsAroundTheReadBlock) {
                      "4.bin              40960  03-15-91  14:05.30  0x2E629CDE\n");
 }
 
-TEST(Listing, DatesOutsideTheTwentiethCentury) {
+TEST(EndToEnd, DatesOutsideTheTwentiethCentury) {
   temp_folder folder;
   write_file(folder / "a1969", "a", utc_time(1969, 7, 20, 20, 17, 40));
   write_file(folder / "b1979", "a", utc_time(1979, 12, 31, 23, 59, 59));
@@ -69,7 +69,7 @@ TEST(Listing, DatesOutsideTheTwentiethCentury) {
                      "e2108                  1  12-31-07  23:59.58  0xE8B7BE43\n");
 }
 
-TEST(Listing, SubdirectoryWithEitherSeparator) {
+TEST(EndToEnd, SubdirectoryWithEitherSeparator) {
   temp_folder folder;
   ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
   write_file(folder / "sub/x.txt", "the sub file");
@@ -81,7 +81,7 @@ TEST(Listing, SubdirectoryWithEitherSeparator) {
                  "Listing for " + folder.path() + "/sub/\n" + heading + row);
 }
 
-TEST(Listing, ADirectoryPrefixPast255CharactersOpensTheRightFiles) {
+TEST(EndToEnd, ADirectoryPrefixPast255CharactersOpensTheRightFiles) {
   temp_folder folder;
   // Three levels of 200 characters: a prefix that a 255-character cut
   // would send elsewhere.
@@ -96,7 +96,7 @@ TEST(Listing, ADirectoryPrefixPast255CharactersOpensTheRightFiles) {
                      "deep.txt               3  03-15-91  14:05.30  0x352441C2\n");
 }
 
-TEST(Listing, PatternsThatMatchNothing) {
+TEST(EndToEnd, PatternsThatMatchNothing) {
   temp_folder folder;
   ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
   write_file(folder / "sub/x.txt", "x");
@@ -129,7 +129,7 @@ TEST(Listing, PatternsThatMatchNothing) {
   }
 }
 
-TEST(Listing, OnlyFilesAndLinksToFilesAreListedAndHiddenOnesToo) {
+TEST(EndToEnd, OnlyFilesAndLinksToFilesAreListedAndHiddenOnesToo) {
   temp_folder folder;
   make_entries_of_every_kind(folder.path(), "");
   expect_listing(zeplorn({"*.*"}, folder.path()), heading + ".hidden       " + abc_row +
@@ -139,7 +139,7 @@ TEST(Listing, OnlyFilesAndLinksToFilesAreListedAndHiddenOnesToo) {
                                                       "Can't open loop\n");
 }
 
-TEST(Listing, ABackslashInANameIsPartOfTheName) {
+TEST(EndToEnd, ABackslashInANameIsPartOfTheName) {
   temp_folder folder;
   write_file(folder / "bs\\x.txt", "the bs file");
   ASSERT_EQ(mkdir((folder / "bs").c_str(), 0755), 0);
@@ -148,7 +148,7 @@ TEST(Listing, ABackslashInANameIsPartOfTheName) {
                  heading + "bs\\x.txt              11  03-15-91  14:05.30  0xF54B960F\n");
 }
 
-TEST(Listing, NamesCannotForgeLinesOrDriveTheTerminal) {
+TEST(EndToEnd, NamesCannotForgeLinesOrDriveTheTerminal) {
   temp_folder folder;
   write_file(folder / "a\nABC.TXT  3", "abc");
   write_file(folder / "b\x1b[31m\t", "abc");
@@ -158,7 +158,7 @@ TEST(Listing, NamesCannotForgeLinesOrDriveTheTerminal) {
       heading + "a?ABC.TXT  3  " + abc_row + "b?[31m?       " + abc_row + "Can't open c?gone\n");
 }
 
-TEST(Listing, TheDirectoryItsLineNamesCannotForgeLinesEither) {
+TEST(EndToEnd, TheDirectoryItsLineNamesCannotForgeLinesEither) {
   temp_folder folder;
   const std::string directory = "d\nABC.TXT  3\x1b[31m\x7f";
   ASSERT_EQ(mkdir((folder / directory).c_str(), 0755), 0);
@@ -168,7 +168,7 @@ TEST(Listing, TheDirectoryItsLineNamesCannotForgeLinesEither) {
                      "x.txt                  3  03-15-91  14:05.30  0x352441C2\n");
 }
 
-TEST(Listing, NamesPrintAsTheyShowInColumnsThatLineUp) {
+TEST(EndToEnd, NamesPrintAsTheyShowInColumnsThatLineUp) {
   temp_folder folder;
   // Each file holds as many a's as its place in the table, so a line with
   // another file's figures shows; each printed name fills 12 columns.
@@ -210,7 +210,7 @@ TEST(Listing, NamesPrintAsTheyShowInColumnsThatLineUp) {
                  "Listing for ?\xe6\x97\xa5 dir?/\n" + heading + "x.txt         " + abc_row);
 }
 
-TEST(Listing, OutputThatCannotBeWrittenFailsTheRun) {
+TEST(EndToEnd, OutputThatCannotBeWrittenFailsTheRun) {
   temp_folder folder;
   write_file(folder / "a.txt", "abc");
   run_options options;

@@ -8,9 +8,6 @@
 #include <cstdint>
 
 inline constexpr std::size_t find_name_size = 256;
-inline constexpr std::size_t open_path_size = 4096;
-// Small, so that a listing of a few lines fills it more than once.
-inline constexpr std::size_t output_buffer_size = 64;
 
 struct find_record {
   std::uint32_t position;  // the next fake file to look at

@@ -183,7 +183,7 @@ std::string abc_line(const std::string& name, std::size_t columns) {
 // The same, for an ASCII name.
 std::string abc_line(const std::string& name) { return abc_line(name, name.size()); }
 
-TEST(Usage, AnyArgumentCountButOnePrintsOnlyTheUsageLine) {
+TEST(WindowsUsage, AnyArgumentCountButOnePrintsOnlyTheUsageLine) {
   temp_folder folder;
   for (const char* arguments : {"", "*.* *.*"}) {
     const program_result result = run_zeplorn(arguments, folder.path());
@@ -192,7 +192,7 @@ TEST(Usage, AnyArgumentCountButOnePrintsOnlyTheUsageLine) {
   }
 }
 
-TEST(Listing, FilesOfEveryKindOfLengthWithCrLfLineEnds) {
+TEST(WindowsListing, FilesOfEveryKindOfLengthWithCrLfLineEnds) {
   temp_folder folder;
   write_file(folder / "ABC.TXT", "abc");
   write_file(folder / "EMPTY", "", file_time(1980, 1, 1, 0, 0, 0));
@@ -208,7 +208,7 @@ TEST(Listing, FilesOfEveryKindOfLengthWithCrLfLineEnds) {
                                   "BLOCK1.BIN         20481  01-01-80  00:00.00  0x600CE1F4\r\n"}));
 }
 
-TEST(Listing, TheSystemMatchesHiddenAndReadOnlyFilesButNoDirectories) {
+TEST(WindowsListing, TheSystemMatchesHiddenAndReadOnlyFilesButNoDirectories) {
   temp_folder folder;
   write_file(folder / "a.txt", "abc");
   write_file(folder / "hidden.txt", "abc", file_time(), FILE_ATTRIBUTE_HIDDEN);
@@ -222,7 +222,7 @@ TEST(Listing, TheSystemMatchesHiddenAndReadOnlyFilesButNoDirectories) {
                                         abc_line("readonly.txt")}));
 }
 
-TEST(Listing, DriveLettersAndAbsolutePathsOpenTheFilesTheyName) {
+TEST(WindowsListing, DriveLettersAndAbsolutePathsOpenTheFilesTheyName) {
   temp_folder folder;
   write_file(folder / "ABC.TXT", "abc");
   fs::create_directory(folder / "SRC");
@@ -250,7 +250,7 @@ TEST(Listing, DriveLettersAndAbsolutePathsOpenTheFilesTheyName) {
   }
 }
 
-TEST(Listing, NamesOutsideAsciiAreFoundOpenedAndPrintedInUtf8) {
+TEST(WindowsListing, NamesOutsideAsciiAreFoundOpenedAndPrintedInUtf8) {
   temp_folder folder;
   struct {
     std::string name, shown;
@@ -283,7 +283,7 @@ TEST(Listing, NamesOutsideAsciiAreFoundOpenedAndPrintedInUtf8) {
             std::multiset<std::string>{abc_line(cases[1].shown, cases[1].columns)});
 }
 
-TEST(Hints, SayWhyNothingWasListedOnStandardError) {
+TEST(WindowsHints, SayWhyNothingWasListedOnStandardError) {
   temp_folder folder;
   write_file(folder / "a.txt", "abc");
   write_file(folder / "f", "abc");
@@ -323,7 +323,7 @@ TEST(Hints, SayWhyNothingWasListedOnStandardError) {
   }
 }
 
-TEST(Listing, AFileAnotherProgramHoldsOpenForWritingIsStillListed) {
+TEST(WindowsListing, AFileAnotherProgramHoldsOpenForWritingIsStillListed) {
   temp_folder folder;
   write_file(folder / "busy.txt", "abc");
   const HANDLE busy = CreateFileW((folder / "busy.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -350,7 +350,7 @@ std::string patterned_line(const std::string& name, std::size_t length) {
   return name + std::string(name.size() < 12 ? 12 - name.size() : 0, ' ') + figures;
 }
 
-TEST(Listing, NamesThePathRulesWouldChangeGetTheirOwnFigures) {
+TEST(WindowsListing, NamesThePathRulesWouldChangeGetTheirOwnFigures) {
   // Trailing dots and blanks, beside a sibling they would become, and
   // alone; names the system reserves for devices. Each is a file of its
   // own length, made by the long form that no rule rewrites.
@@ -369,7 +369,7 @@ TEST(Listing, NamesThePathRulesWouldChangeGetTheirOwnFigures) {
   EXPECT_EQ(file_lines(result.out, crlf_heading), expected);
 }
 
-TEST(Listing, APatternNamingAFileWithADeviceStemListsThatFile) {
+TEST(WindowsListing, APatternNamingAFileWithADeviceStemListsThatFile) {
   temp_folder folder;
   fs::create_directory(folder / "sub");
   const std::string names[] = {"con.txt",  "prn.log",  "aux.c",
@@ -395,7 +395,7 @@ TEST(Listing, APatternNamingAFileWithADeviceStemListsThatFile) {
   }
 }
 
-TEST(Listing, DevicesNamedByThePatternAreNeverRead) {
+TEST(WindowsListing, DevicesNamedByThePatternAreNeverRead) {
   temp_folder folder;
   for (const std::string pattern : {"NUL", "CON", "COM1", "CONIN$", "nul.txt"}) {
     const program_result result = run_zeplorn(pattern, folder.path());
@@ -405,7 +405,7 @@ TEST(Listing, DevicesNamedByThePatternAreNeverRead) {
   }
 }
 
-TEST(Listing, PathsLongerThan260CharactersWork) {
+TEST(WindowsListing, PathsLongerThan260CharactersWork) {
   temp_folder folder;
   fs::path deep = folder.path();
   std::string relative;
@@ -424,7 +424,7 @@ TEST(Listing, PathsLongerThan260CharactersWork) {
             std::multiset<std::string>{abc_line("deep.txt")});
 }
 
-TEST(Listing, OutputThatCannotBeWrittenFailsTheRun) {
+TEST(WindowsListing, OutputThatCannotBeWrittenFailsTheRun) {
   // Wine shows the host's full device on drive Z:; Windows has none.
   const fs::path full = L"Z:\\dev\\full";
   const HANDLE probe = CreateFileW(full.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
@@ -440,7 +440,7 @@ TEST(Listing, OutputThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
 }
 
-TEST(Listing, PatternsThatMatchNothingPrintTheHeadingAlone) {
+TEST(WindowsListing, PatternsThatMatchNothingPrintTheHeadingAlone) {
   temp_folder folder;
   write_file(folder / "a.txt", "abc");
   for (const char* pattern : {"*.none", "missing\\*.*", "*.txt\\"}) {
@@ -450,7 +450,7 @@ TEST(Listing, PatternsThatMatchNothingPrintTheHeadingAlone) {
   }
 }
 
-TEST(Progress, NothingIsDrawnWhereStandardErrorIsNoConsole) {
+TEST(WindowsProgress, NothingIsDrawnWhereStandardErrorIsNoConsole) {
   // A file long enough that its listing runs for more than a second: the
   // progress line would show by then, were standard error a console.
   temp_folder folder;

@@ -9,14 +9,6 @@
 // An 8.3 name, its dot and its terminator.
 inline constexpr std::size_t find_name_size = 13;
 
-// Room for the longest path MS-DOS opens: a drive, a directory of up to
-// 255 characters and an 8.3 name fit in 259, and the terminator.
-inline constexpr std::size_t open_path_size = 260;
-
-// How much standard output is gathered before it is written: the one 64
-// KiB segment holds the program and all its data.
-inline constexpr std::size_t output_buffer_size = 512;
-
 struct [[gnu::packed]] find_record {
   std::uint8_t reserved[21];  // the system's place in the search: not to be touched between calls
   std::uint8_t attributes;

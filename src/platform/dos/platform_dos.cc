@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dos_call.h"
+#include "line_format.h"
 #include "platform.h"
 
 namespace {
@@ -33,18 +34,6 @@ std::uint16_t write_handle(std::uint16_t handle, const char* bytes, std::uint16_
 bool is_device_handle(std::uint16_t handle) {
   dos_registers registers{0x4400, handle, 0, 0};
   return !dos_call(&registers) && (registers.dx & 0x80) != 0;
-}
-
-// Appends the decimal digits of `value` at `text` and returns where they end.
-char* append_decimal(char* text, std::uint16_t value) {
-  char digits[5];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) *text++ = digits[--count];
-  return text;
 }
 
 // Reads the double word at `offset` in the BIOS's data area (segment
@@ -155,7 +144,7 @@ void error_words(int code, char* text, std::size_t) {
     return;
   }
   std::memcpy(text, "DOS error ", 10);
-  *append_decimal(text + 10, static_cast<std::uint16_t>(code)) = '\0';
+  text[10 + format_decimal(text + 10, static_cast<std::uint16_t>(code))] = '\0';
 }
 
 void process_exit(int status) {

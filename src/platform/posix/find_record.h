@@ -9,13 +9,6 @@
 // Room for the longest file name and its terminator.
 inline constexpr std::size_t find_name_size = 256;
 
-// Room for the longest path the system opens (PATH_MAX on Linux), and its
-// terminator.
-inline constexpr std::size_t open_path_size = 4096;
-
-// How much standard output is gathered before it is written: in large writes.
-inline constexpr std::size_t output_buffer_size = 64 * 1024;
-
 struct find_record {
   std::uint32_t position;  // the backend's place in the search: not to be touched between calls
   std::uint16_t time;      // last write, MS-DOS packed time word

@@ -11,13 +11,6 @@
 // most three bytes a unit in UTF-8; and its terminator.
 inline constexpr std::size_t find_name_size = 260 * 3 + 1;
 
-// Room for the longest path the system opens, 32,767 UTF-16 units, at
-// most three bytes each in UTF-8, and its terminator.
-inline constexpr std::size_t open_path_size = 32768 * 3;
-
-// How much standard output is gathered before it is written: in large writes.
-inline constexpr std::size_t output_buffer_size = 64 * 1024;
-
 struct find_record {
   void* handle;        // the system's search: not to be touched between calls
   std::uint16_t time;  // last write, MS-DOS packed time word

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <cwchar>
 
+#include "path_windows.h"
 #include "search/dos_time.h"
 #include "search/pattern.h"
-#include "text_windows.h"
 #include "wtf8.h"
 
 namespace {

@@ -5,7 +5,7 @@
 target_sources(zeplorn_core PRIVATE
   ${ZEPLORN_PLATFORM_DIR}/find_windows.cc
   ${ZEPLORN_PLATFORM_DIR}/platform_windows.cc
-  ${ZEPLORN_PLATFORM_DIR}/text_windows.cc
+  ${ZEPLORN_PLATFORM_DIR}/path_windows.cc
   ${ZEPLORN_PLATFORM_DIR}/wtf8.cc
   src/printable.cc
   src/hints.cc)

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
+#include "path_windows.h"
 #include "platform.h"
-#include "text_windows.h"
 #include "wtf8.h"
 
 namespace {

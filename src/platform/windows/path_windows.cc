@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "text_windows.h"
+#include "path_windows.h"
 
 #include <cstring>
 #include <cwchar>

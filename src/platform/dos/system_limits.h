@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// How much the MS-DOS build may hold: paths it opens and standard output
+// it gathers (platform.h).
+#pragma once
+
+#include <cstddef>
+
+// Room for the longest path MS-DOS opens: a drive, a directory of up to
+// 255 characters and an 8.3 name fit in 259, and the terminator.
+inline constexpr std::size_t open_path_size = 260;
+
+// How much standard output is gathered before it is written: the one 64
+// KiB segment holds the program and all its data.
+inline constexpr std::size_t output_buffer_size = 512;

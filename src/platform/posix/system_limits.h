@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// How much the POSIX build may hold: paths it opens and standard output
+// it gathers (platform.h).
+#pragma once
+
+#include <cstddef>
+
+// Room for the longest path the system opens (PATH_MAX on Linux), and its
+// terminator.
+inline constexpr std::size_t open_path_size = 4096;
+
+// How much standard output is gathered before it is written: in large writes.
+inline constexpr std::size_t output_buffer_size = 64 * 1024;

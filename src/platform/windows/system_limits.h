@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// How much the Windows build may hold: paths it opens and standard output
+// it gathers (platform.h).
+#pragma once
+
+#include <cstddef>
+
+// Room for the longest path the system opens, 32,767 UTF-16 units, at
+// most three bytes each in UTF-8, and its terminator.
+inline constexpr std::size_t open_path_size = 32768 * 3;
+
+// How much standard output is gathered before it is written: in large writes.
+inline constexpr std::size_t output_buffer_size = 64 * 1024;

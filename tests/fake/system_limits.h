@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+// How much the fake system (fake_platform.h) may hold, in the place of a
+// platform folder's.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr std::size_t open_path_size = 4096;
+
+// Small, so that a listing of a few lines fills it more than once.
+inline constexpr std::size_t output_buffer_size = 64;
