@@ -7,26 +7,17 @@
 #   bench/arm64_model.sh
 #
 # Builds the arm64 preset's library (its objects are what ships), fetches
-# Debian's arm64 zlib1g-dev (dpkg --add-architecture arm64 and apt-get
-# download, as root) and unpacks it in a scratch folder: installed, it
-# would bring the arm64 C library into the system's folders, where
-# qemu-user, asked for the cross one, would load it instead. It takes each
+# Debian's arm64 zlib1g-dev into a scratch folder (bench/model.sh), takes each
 # kernel's main loop from the disassembly as one iteration runs it, and
 # runs llvm-mca on it, 200 iterations.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-cmake --preset arm64 > /dev/null
-cmake --build --preset arm64 --target zeplorn_core > /dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  dpkg --add-architecture arm64
-  apt-get update -q
-fi
-(cd "$work" && apt-get download -q zlib1g-dev:arm64 > /dev/null && dpkg-deb -x zlib1g-dev_*_arm64.deb zlib)
+source bench/model.sh
+build_core arm64
+make_scratch
+fetch_arm64_zlib
 (cd "$work" && ar x zlib/usr/lib/aarch64-linux-gnu/libz.a crc32.o)
 
 objects=build/arm64/CMakeFiles

@@ -17,18 +17,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-cmake --preset release > /dev/null
-cmake --build --preset release --target zeplorn_core > /dev/null
-cmake --preset arm64 > /dev/null
-cmake --build --preset arm64 --target zeplorn_core > /dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  dpkg --add-architecture arm64
-  apt-get update -q
-fi
-(cd "$work" && apt-get download -q zlib1g-dev:arm64 > /dev/null 2>&1 && dpkg-deb -x zlib1g-dev_*_arm64.deb zlib)
+source bench/model.sh
+build_core release arm64
+make_scratch
+fetch_arm64_zlib
 
 g++ -std=c++20 -O2 -static -Isrc bench/trace_driver.cc build/release/libzeplorn_core.a -lz \
   -o "$work/x86"

@@ -16,11 +16,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-cmake --preset release > /dev/null
-cmake --build --preset release --target zeplorn_core > /dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/model.sh
+build_core release
+make_scratch
 (cd "$work" && ar x /usr/lib/x86_64-linux-gnu/libz.a crc32.o)
 
 objects=build/release/CMakeFiles

@@ -9,26 +9,16 @@
 #   cross_same_as_host.sh HOST_ZEPLORN WORK_FOLDER EMULATOR... ZEPLORN
 set -euo pipefail
 
-host_program=$1
-work=$2
-shift 2
-cross_program=("$@")
-
 # shellcheck source=odd_folder.sh
 source "$(dirname "$0")/odd_folder.sh"
-make_odd_folder "$work/files"
-cd "$work/files"
-
-failures=0
-checks=0
+begin_comparison "$@"
 for zone in UTC America/New_York Europe/Berlin Asia/Kolkata; do
   for pattern in '*' '*.TXT' "$deep*"; do
     checks=$((checks + 1))
-    if ! diff <(TZ=$zone "$host_program" "$pattern") <(TZ=$zone "${cross_program[@]}" "$pattern"); then
+    if ! diff <(TZ=$zone "$host_program" "$pattern") <(TZ=$zone "${other_program[@]}" "$pattern"); then
       echo "FAIL ($zone, $pattern): the listings differ (< host, > cross build)"
       failures=$((failures + 1))
     fi
   done
 done
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+end_comparison

@@ -2,6 +2,27 @@
 # The folder of odd, real data that each port's build must list with the
 # same file lines as the host's: sourced by the tests that compare them.
 #
+# begin_comparison HOST_ZEPLORN WORK_FOLDER OTHER_COMMAND... sets
+# `host_program` and `other_program` (the other build, as an array with
+# its emulator), makes the folder in WORK_FOLDER/files and goes there, and
+# sets the counts `checks` and `failures` to 0; end_comparison reports
+# them and fails where any check failed.
+begin_comparison() {
+  host_program=$1
+  local work=$2
+  shift 2
+  other_program=("$@")
+  make_odd_folder "$work/files"
+  cd "$work/files"
+  checks=0
+  failures=0
+}
+
+end_comparison() {
+  echo "$((checks - failures)) passed, $failures failed"
+  [ "$failures" -eq 0 ]
+}
+
 # make_odd_folder FOLDER makes FOLDER and fills it; it sets `deep` to the
 # path, relative to FOLDER and ending in /, of a folder in it deeper than
 # 260 characters. Its files' times are in UTC.

@@ -14,8 +14,8 @@ loader=$1
 program=$2
 program_elf=$3
 work=$4
-here=$(cd "$(dirname "$0")" && pwd)
 time_limit=${ZEPLORN_DOSBOX_TIME_LIMIT:-60}
+source "$(dirname "$0")/dosbox.sh"
 
 # The need, as the linker script computed it for the start-up.
 need=$((16#$(nm "$program_elf" | awk '$3 == "__memory_paragraphs" { print $1 }')))
@@ -50,7 +50,7 @@ cases=(
 
 failures=0
 # The manual gives the figure the program prints, and the need in bytes.
-manual=$here/../../docs/dos/ZEPLORN.TXT
+manual=$dos_tests/../../docs/dos/ZEPLORN.TXT
 if ! grep -q "\"ZEPLORN needs $kilobytes KB of free" "$manual" ||
    ! grep -q "($need_bytes bytes" "$manual"; then
   echo "FAIL MANUAL: docs/dos/ZEPLORN.TXT does not give the need, $kilobytes KB ($need_bytes bytes)"
@@ -59,19 +59,9 @@ fi
 for entry in "${cases[@]}"; do
   IFS='|' read -r name paragraphs want_output want_status <<< "$entry"
   want_output=${!want_output}
-  config=$work/$name.conf
-  cp "$here/dosbox.conf" "$config"
-  cat >> "$config" <<AUTOEXEC
-[autoexec]
-mount c "$work/host"
-c:
-HOLE $paragraphs C:\\FILES\\*.*> C:\\$name.TXT
-exit
-AUTOEXEC
   status=0
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout --kill-after=10 "$time_limit" dosbox -conf "$config" -exit \
-    > "$work/$name.log" 2>&1 || status=$?
+  run_dosbox "$work/$name.conf" "$work/$name.log" "$time_limit" "mount c \"$work/host\"" c: \
+    "HOLE $paragraphs C:\\FILES\\*.*> C:\\$name.TXT" || status=$?
   got=$(tr -d '\r' < "$work/host/$name.TXT" 2>/dev/null || true)
   want="$want_output
 STATUS $want_status

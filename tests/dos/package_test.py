@@ -7,27 +7,15 @@ plain ASCII with CR LF line ends and at most 80 columns.
 
   package_test.py CPACK BUILD_FOLDER WORK_FOLDER
 """
+import os
 import re
-import shutil
-import subprocess
 import sys
-import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from zip_package import check, crlf_text, finish, zip_files  # noqa: E402
 
 cpack, build, work = sys.argv[1:4]
-shutil.rmtree(work, ignore_errors=True)
-subprocess.run([cpack, "--config", f"{build}/CPackConfig.cmake", "-B", work],
-               check=True, capture_output=True)
-failures = []
-
-
-def check(passed, what):
-    print(("PASS " if passed else "FAIL ") + what)
-    if not passed:
-        failures.append(what)
-
-
-with zipfile.ZipFile(f"{work}/ZEPLORN.zip") as package:
-    files = {name: package.read(name) for name in package.namelist() if not name.endswith("/")}
+files = zip_files(cpack, build, work)
 
 check(sorted(files) == ["APPINFO/ZEPLORN.LSM", "BIN/ZEPLORN.COM", "DOC/ZEPLORN/LICENSE.TXT",
                         "DOC/ZEPLORN/ZEPLORN.TXT"],
@@ -53,13 +41,11 @@ for name, what in (("ZEPLORN.TXT", "the manual"), ("LICENSE.TXT", "the licence")
     text = files.get(f"DOC/ZEPLORN/{name}", b"")
     check(text and all(0x20 <= byte < 0x7F or byte in (0x0D, 0x0A) for byte in text),
           f"{what} is plain ASCII")
-    check(text.endswith(b"\r\n") and text.count(b"\n") == text.count(b"\r\n") and
-          text.count(b"\r") == text.count(b"\r\n"), f"every line of {what} ends in CR LF")
-    check(all(len(line) <= 80 for line in text.split(b"\r\n")), f"no line of {what} passes 80 columns")
+    check(crlf_text(text), f"every line of {what} ends in CR LF and fits 80 columns")
 manual = files.get("DOC/ZEPLORN/ZEPLORN.TXT", b"")
 check(files.get("DOC/ZEPLORN/LICENSE.TXT", b"").startswith(b"MIT License\r\n"),
       "the licence is the MIT licence")
 for needed in (b"ZEPLORN [filename]", b"IF ERRORLEVEL", b"386", b"DOSBOX"):
     check(needed in manual, f"the manual speaks of {needed.decode()}")
 
-sys.exit(1 if failures else 0)
+finish()

@@ -19,6 +19,7 @@ host_program=$3
 work=$4
 here=$(cd "$(dirname "$0")" && pwd)
 time_limit=${ZEPLORN_DOSBOX_TIME_LIMIT:-120}
+source "$here/dosbox.sh"
 
 # Each case: its name (also its output file on C:), the command tail, the
 # expected exit status, and its expected output in expected/.
@@ -123,17 +124,6 @@ printf 'CRCTEST> C:\\OUT\\CRCTEST.TXT\r\n' >> "$batch"
 record_status CRCTEST
 add_cases "${device_cases[@]}"
 
-config=$work/dosbox.conf
-cp "$here/dosbox.conf" "$config"
-cat >> "$config" <<AUTOEXEC
-[autoexec]
-mount c "$work/host"
-imgmount a "$image" -t floppy
-c:
-call CASES.BAT
-exit
-AUTOEXEC
-
 failed_cases=()
 fail() {
   echo "FAIL $1: $2"
@@ -141,9 +131,8 @@ fail() {
 }
 
 status=0
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout --kill-after=10 "$time_limit" dosbox -conf "$config" -exit \
-  > "$work/dosbox.log" 2>&1 || status=$?
+run_dosbox "$work/dosbox.conf" "$work/dosbox.log" "$time_limit" "mount c \"$work/host\"" \
+  "imgmount a \"$image\" -t floppy" c: "call CASES.BAT" || status=$?
 if [ "$status" -ne 0 ]; then
   fail DOSBOX "did not finish within ${time_limit} s (status $status); the first case with no status hung. Its log:"
   cat "$work/dosbox.log"

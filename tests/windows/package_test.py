@@ -5,31 +5,16 @@ its README.txt and the licence, and nothing else, as Windows reads text.
 
   package_test.py CPACK BUILD_FOLDER WORK_FOLDER
 """
-import glob
-import shutil
-import subprocess
+import os
 import sys
-import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+from zip_package import check, crlf_text, finish, zip_files  # noqa: E402
 
 cpack, build, work = sys.argv[1:4]
-shutil.rmtree(work, ignore_errors=True)
-subprocess.run([cpack, "--config", f"{build}/CPackConfig.cmake", "-B", work],
-               check=True, capture_output=True)
-(package,) = glob.glob(f"{work}/*.zip")
-with zipfile.ZipFile(package) as archive:
-    files = {name.split("/")[-1]: archive.read(name)
-             for name in archive.namelist() if not name.endswith("/")}
+files = {path.split("/")[-1]: data for path, data in zip_files(cpack, build, work).items()}
 readme = files.get("README.txt", b"")
 
-
-def crlf_text(text):
-    """True for text whose every line ends in CR LF and fits 80 columns."""
-    lines = text.split(b"\r\n")
-    return bool(text) and text.endswith(b"\r\n") and all(
-        b"\n" not in line and len(line.decode("utf-8")) <= 80 for line in lines)
-
-
-failures = 0
 for passed, what in (
         (sorted(files) == ["LICENSE.txt", "README.txt", "zeplorn.exe"],
          f"the zip holds the program, the README and the licence: {sorted(files)}"),
@@ -42,6 +27,5 @@ for passed, what in (
         (b"docs/" not in readme and
          not any(b"'" in line for line in readme.split(b"\r\n") if line.lstrip().startswith(b"C:\\>")),
          "README.txt points at no file the zip lacks, and quotes for cmd.exe as it reads them")):
-    print(("PASS " if passed else "FAIL ") + what)
-    failures += not passed
-sys.exit(1 if failures else 0)
+    check(passed, what)
+finish()

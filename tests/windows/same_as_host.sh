@@ -14,18 +14,9 @@
 #   same_as_host.sh HOST_ZEPLORN WORK_FOLDER WINE_COMMAND... ZEPLORN_EXE
 set -euo pipefail
 
-host_program=$1
-work=$2
-shift 2
-windows_program=("$@")
-
 # shellcheck source=../odd_folder.sh
 source "$(dirname "$0")/../odd_folder.sh"
-make_odd_folder "$work/files"
-cd "$work/files"
-
-failures=0
-checks=0
+begin_comparison "$@"
 # The lines after the rule, sorted; CR LF made LF. Outside UTC, lines of
 # the years 1980 to 2004 are left out: Windows keeps its zones' daylight
 # saving rules from about 2006 on (taking the earliest for older years),
@@ -39,7 +30,7 @@ compare() {  # ZONE PATTERN
   checks=$((checks + 1))
   local host_lines windows_output
   host_lines=$(TZ=$1 "$host_program" "$2" | file_lines "$1")
-  windows_output=$(TZ=$1 "${windows_program[@]}" "$2"; echo end)
+  windows_output=$(TZ=$1 "${other_program[@]}" "$2"; echo end)
   if grep -q $'[^\r]$' <<< "${windows_output%end}"; then
     echo "FAIL ($1, $2): a Windows line does not end in CR LF"
     failures=$((failures + 1))
@@ -59,5 +50,4 @@ done
 for pattern in '?.txt' '?rø*' 'σ?φ*' '漢?.txt' 'É*' 'CAFÉ.*' 'ΣΟΦΊΑ.*' 'привет.*' '?'; do
   compare UTC "$pattern"
 done
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+end_comparison
