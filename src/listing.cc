@@ -76,6 +76,10 @@ bool list_file(const char* pattern, std::size_t prefix_length, const find_record
 }  // namespace
 
 int run_listing(int argc, const char* const* argv) {
+  // Each listing starts afresh, so that one process may list more than
+  // once (the tests of the listing's rules do).
+  output_reset();
+  search_reset();
   if (argc != 2) {
     print("Usage: ZEPLORN [filename]\n");
     if (!output_flush()) output_report_failure();

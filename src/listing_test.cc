@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The listing's rules on the fake system (tests/fake/fake_platform.h): each
-// run in a process of its own, in milliseconds, with no disk.
+// run on a fresh fake disk, in microseconds, with no disk of the machine's.
 #include "listing.h"
 
 #include <gtest/gtest.h>

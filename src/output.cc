@@ -76,3 +76,9 @@ void output_report_failure() {
   (void)(error_write(prefix, sizeof prefix - 1) && error_write(words, std::strlen(words)) &&
          error_write(line_end, std::strlen(line_end)));
 }
+
+void output_reset() {
+  used = 0;
+  error = 0;
+  kind_known = false;
+}

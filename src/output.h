@@ -19,3 +19,7 @@ bool output_flush();
 
 // Says on standard error, in one line, why standard output was lost.
 void output_report_failure();
+
+// Starts standard output afresh: nothing gathered, no failure, its kind
+// asked again.
+void output_reset();

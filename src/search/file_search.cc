@@ -17,3 +17,5 @@ int next_match(const char* pattern, find_record* record) {
   }
   return 1;
 }
+
+void search_reset() { search_active = false; }

@@ -12,3 +12,6 @@ extern bool search_active;
 // `pattern`; later calls continue that search and ignore it. After a 0 the
 // next call starts a new search.
 int next_match(const char* pattern, find_record* record);
+
+// Forgets a search left unfinished, so that the next call starts anew.
+void search_reset();

@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "fake_platform.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 
 #include "listing.h"
 #include "platform.h"
@@ -49,19 +45,6 @@ const char* name_pattern;
 std::string folder_name(const char* path, std::size_t length) {
   if (length > 0 && is_separator(path[length - 1])) --length;
   return std::string(path, length);
-}
-
-// Appends `text` to `out` as its length and its bytes.
-void put(std::string& out, const std::string& text) {
-  out += std::to_string(text.size()) + ":" + text;
-}
-
-// Takes what put wrote from `in` at `*at`.
-std::string take(const std::string& in, std::size_t* at) {
-  const std::size_t colon = in.find(':', *at);
-  const std::size_t length = std::stoul(in.substr(*at, colon - *at));
-  *at = colon + 1 + length;
-  return in.substr(colon + 1, length);
 }
 
 }  // namespace
@@ -159,56 +142,14 @@ std::uint32_t clock_milliseconds() { return now; }
 void on_interrupt(const char*, const volatile int*) {}
 
 fake_result fake_run(const fake_system& given, const std::vector<std::string>& arguments) {
-  int channel[2];
-  if (pipe(channel) != 0) throw std::runtime_error("pipe failed");
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    close(channel[0]);
-    disk = given;
-    read_so_far.assign(disk.files.size(), 0);
-    std::vector<const char*> argv = {"zeplorn"};
-    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    seen.status = run_listing(static_cast<int>(arguments.size() + 1), argv.data());
-    std::string report;
-    put(report, std::to_string(seen.status));
-    put(report, seen.out);
-    put(report, seen.err);
-    put(report, std::to_string(seen.most_open));
-    put(report, seen.terminal);
-    // Each opened path and each write's size, marked o and w.
-    for (const std::string& path : seen.opened) put(report, std::string(1, 'o').append(path));
-    for (std::size_t count : seen.writes)
-      put(report, std::string(1, 'w').append(std::to_string(count)));
-    for (std::size_t done = 0; done < report.size();) {
-      const ssize_t written = write(channel[1], report.data() + done, report.size() - done);
-      if (written <= 0) _exit(1);
-      done += static_cast<std::size_t>(written);
-    }
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string report;
-  char chunk[4096];
-  for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) > 0;) report.append(chunk, got);
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  fake_result result;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty()) return result;
-  std::size_t at = 0;
-  result.status = std::stoi(take(report, &at));
-  result.out = take(report, &at);
-  result.err = take(report, &at);
-  result.most_open = std::stoi(take(report, &at));
-  result.terminal = take(report, &at);
-  while (at < report.size()) {
-    const std::string item = take(report, &at);
-    if (item[0] == 'o')
-      result.opened.push_back(item.substr(1));
-    else
-      result.writes.push_back(std::stoul(item.substr(1)));
-  }
-  return result;
+  disk = given;
+  seen = fake_result{};
+  open_now = 0;
+  read_so_far.assign(disk.files.size(), 0);
+  now = 0;
+  std::vector<const char*> argv = {"zeplorn"};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  seen.status = run_listing(static_cast<int>(arguments.size() + 1), argv.data());
+  return seen;
 }

@@ -3,9 +3,9 @@
 // folder of files held in memory, each of which may fail to open, fail to
 // read at byte N or be a device, and a standard output that may fail at
 // byte N. The real listing, line format, output unit, hints and search
-// front are linked against it; fake_run runs the listing in a process of
-// its own, so that no state of one run (the output's first error sticks)
-// reaches the next.
+// front are linked against it; fake_run runs the listing on a fresh disk,
+// and the listing starts its output unit and search afresh, so that no
+// state of one run reaches the next.
 #pragma once
 
 #include <cstddef>
