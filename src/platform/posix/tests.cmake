@@ -45,7 +45,8 @@ target_link_options(zeplorn_fault_shim PRIVATE -fno-sanitize=all)
 target_link_libraries(zeplorn_fault_shim PRIVATE ${CMAKE_DL_LIBS})
 
 add_executable(zeplorn_end_to_end_tests
-  tests/end_to_end_test.cc tests/hints_test.cc tests/hostile_test.cc tests/fixture.cc
+  tests/end_to_end_test.cc tests/hints_test.cc tests/hostile_test.cc tests/faults_test.cc
+  tests/scale_test.cc tests/fixture.cc
   tests/patterned_bytes.cc)
 target_include_directories(zeplorn_end_to_end_tests PRIVATE tests src ${ZEPLORN_PLATFORM_DIR})
 target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
