@@ -39,6 +39,22 @@ TEST(Output, EndsLinesAsTheSystemDoesAndWritesWhenFullOrWatched) {
   }
 }
 
+TEST(Output, WhatAConsoleKeepsBackGoesWithTheNextWrite) {
+  // The name starts at byte 110, so that the buffer's edge at 128 cuts
+  // its last é in two: the console takes the bytes before it, and the
+  // next write brings it whole.
+  const std::string name =
+      "a\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";
+  fake_system system;
+  system.files = {{name, "abc"}, {"b", "abc"}};
+  system.console = true;
+  const fake_result result = fake_run(system, {"*"});
+  EXPECT_EQ(result.out, heading + name + "    " + abc_row + "b             " + abc_row);
+  // The byte kept back is offered again: 234 bytes in all for 233.
+  EXPECT_EQ(result.writes, (std::vector<std::size_t>{64, 64, 64, 42}));
+  EXPECT_EQ(result.status, 0);
+}
+
 TEST(Output, TheFirstFailureSticks) {
   fake_system system;
   system.files = {{"a", "abc"}};

@@ -48,6 +48,12 @@ TEST(PrintForm, ShowsEachNameAsItIsAndCountsItsColumns) {
       {"last code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf", 1},
       // What can hide or reorder text: one '?' a code point.
       {"C0 and DEL", std::string("a\nb\x1b[\0\x7f\t", 8), "a?b?[???", 8},
+      // Each range to its ends, and the first code point past them.
+      {"the last C0 control, and the blank after it", "a\x1f b", "a? b", 4},
+      {"DEL, and the tilde before it", "~\x7f", "~?", 2},
+      {"C1's ends, and the no-break space after them", "\xc2\x80\xc2\x9f\xc2\xa0", "??\xc2\xa0", 3},
+      {"the surrogates' ends, spelt alone", "\xed\xa0\x80\xed\xbf\xbf", "??", 2},
+      {"the first supplementary character", "\xf0\x90\x80\x80", "\xf0\x90\x80\x80", 1},
       {"C1 control",
        "a\xc2\x85"
        "b\xc2\x9b",

@@ -28,6 +28,7 @@ function(add_unit_tests)
     ${CMAKE_SOURCE_DIR}/src/checksum/crc32_kernels_test.cc
     ${CMAKE_SOURCE_DIR}/src/line_format_test.cc
     ${CMAKE_SOURCE_DIR}/src/printable_test.cc
+    ${CMAKE_SOURCE_DIR}/src/utf8_test.cc
     ${CMAKE_SOURCE_DIR}/src/search/dos_time_test.cc
     ${CMAKE_SOURCE_DIR}/src/search/name_match_test.cc
     ${CMAKE_SOURCE_DIR}/src/search/pattern_test.cc

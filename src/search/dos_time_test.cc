@@ -15,6 +15,9 @@ TEST(PackDosDateTime, PacksAndClampsToTheRangeTheWordsHold) {
       {{1991, 3, 15, 14, 5, 30}, dos_date_word(1991, 3, 15), dos_time_word(14, 5, 30)},
       {{1991, 3, 15, 14, 5, 31}, dos_date_word(1991, 3, 15), dos_time_word(14, 5, 30)},
       {{1980, 1, 1, 0, 0, 0}, dos_date_word(1980, 1, 1), 0},
+      // The whole of the first year too.
+      {{1980, 6, 15, 12, 0, 0}, dos_date_word(1980, 6, 15), dos_time_word(12, 0, 0)},
+      {{1980, 12, 31, 23, 59, 58}, dos_date_word(1980, 12, 31), dos_time_word(23, 59, 58)},
       {{1979, 12, 31, 23, 59, 59}, dos_date_word(1980, 1, 1), 0},
       {{1601, 1, 1, 0, 0, 0}, dos_date_word(1980, 1, 1), 0},
       {{2000, 2, 29, 0, 0, 1}, dos_date_word(2000, 2, 29), 0},

@@ -124,4 +124,15 @@ TEST(NameMatches, HandlesTheLongestNamesAndRefusesLonger) {
   EXPECT_TRUE(name_matches(std::string(longest_matched_name, '?').c_str(), stray.c_str()));
 }
 
+TEST(NameMatches, ARunOfQuestionMarksStartsAtThePatternsFirstByte) {
+  // The pattern is read from inside a longer string whose byte before it
+  // is a `?` too: the run that may match nothing starts at the pattern's
+  // first byte, whatever lies before it.
+  const std::string text = "???.txt";
+  const char* pattern = text.c_str() + 1;
+  EXPECT_TRUE(name_matches(pattern, "a.txt"));
+  EXPECT_TRUE(name_matches(pattern, "ab.txt"));
+  EXPECT_FALSE(name_matches(pattern, "abc.txt"));
+}
+
 }  // namespace

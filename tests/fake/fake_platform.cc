@@ -97,12 +97,27 @@ std::uint64_t stream_size(stream_handle stream) {
 
 output_kind stdout_kind() { return {disk.interactive, disk.line_end}; }
 
+// `count` less a UTF-8 character cut short at the end of `bytes`, which
+// a console keeps back for the next write.
+std::size_t whole_characters(const char* bytes, std::size_t count) {
+  for (std::size_t back = 1; back <= 3 && back <= count; ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[count - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? count - back : count;
+  }
+  return count;
+}
+
 int stdout_write(const char* bytes, std::size_t count, std::size_t* taken) {
   seen.writes.push_back(count);
+  if (disk.console) count = whole_characters(bytes, count);
   *taken = count;
   if (disk.stdout_fails_at >= 0 &&
       static_cast<long long>(seen.out.size() + count) > disk.stdout_fails_at) {
-    seen.out.append(bytes, static_cast<std::size_t>(disk.stdout_fails_at) - seen.out.size());
+    // What the system took before it failed.
+    *taken = static_cast<std::size_t>(disk.stdout_fails_at) - seen.out.size();
+    seen.out.append(bytes, *taken);
     return write_failed;
   }
   seen.out.append(bytes, count);

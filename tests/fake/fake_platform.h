@@ -28,6 +28,7 @@ struct fake_system {
   std::vector<fake_file> files;    // what the search finds, in this order
   std::set<std::string> folders;   // folders besides the current one, all holding `files`
   long long stdout_fails_at = -1;  // standard output takes this many bytes, then fails
+  bool console = false;            // a write keeps back a character cut at its end
   bool interactive = false;        // standard output is a terminal
   const char* line_end = "\n";
   // The progress line's terminal, and the clock, which moves only as the
