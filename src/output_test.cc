@@ -55,6 +55,18 @@ TEST(Output, WhatAConsoleKeepsBackGoesWithTheNextWrite) {
   EXPECT_EQ(result.status, 0);
 }
 
+TEST(Output, ATerminalGetsWholeLinesEvenWhenALineIsWrittenInPieces) {
+  // The `Listing for` line is written in three pieces: the terminal gets
+  // it once, whole.
+  fake_system system;
+  system.files = {{"a", "abc"}};
+  system.folders = {"sub"};
+  system.interactive = true;
+  const fake_result result = fake_run(system, {"sub/*"});
+  EXPECT_EQ(result.out, "Listing for sub/\n" + heading + "a             " + abc_row);
+  EXPECT_EQ(result.writes, (std::vector<std::size_t>{17, 53, 57, 57}));
+}
+
 TEST(Output, TheFirstFailureSticks) {
   fake_system system;
   system.files = {{"a", "abc"}};

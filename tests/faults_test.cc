@@ -68,6 +68,13 @@ TEST_F(Faults, ShortReadsBeforeTheEndAreNotTakenForIt) {
   EXPECT_EQ(zeplorn_with_fault("read:nothing.at.all:0", folder).out, whole);
   EXPECT_EQ(zeplorn_with_fault("trickle:b.bin:999", folder).out, whole);
   EXPECT_EQ(zeplorn_with_fault("unsized:b.bin:999", folder).out, whole);
+  // The same after a file larger than any read: what was read of it does
+  // not count towards the next file's end.
+  write_file(folder / "a.txt", patterned_bytes(300000));
+  EXPECT_EQ(zeplorn_with_fault("trickle:b.bin:999", folder).out,
+            heading + "a.txt             300000  03-15-91  14:05.30  0xF1FF4B76\n" +
+                "b.bin               5000  03-15-91  14:05.30  0x1ABD04D4\n" + "c.txt         " +
+                abc_row);
 }
 
 TEST_F(Faults, OutputThatFailsMidwayEndsTheRunWithStatusOne) {
