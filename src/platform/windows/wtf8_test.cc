@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "printable.h"
 
@@ -34,9 +35,12 @@ TEST(Wtf8, EveryUnitAndEveryPairOfUnitsComesBackAsItWas) {
     ASSERT_EQ(round_trip(one, &held), one) << unit;
   }
   // Every order of surrogates, paired or not, beside each other and
-  // beside ASCII.
-  for (unsigned first = 0xD800; first <= 0xDFFF; first += 0x3F) {
-    for (unsigned second = 0xD800; second <= 0xDFFF; second += 0x3D) {
+  // beside ASCII: each range's ends and the units just past them, and a
+  // spread between.
+  std::vector<unsigned> units = {0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000};
+  for (unsigned unit = 0xD801; unit < 0xDFFF; unit += 0x3D) units.push_back(unit);
+  for (const unsigned first : units) {
+    for (const unsigned second : units) {
       const std::wstring pair{static_cast<wchar_t>(first), static_cast<wchar_t>(second), L'a',
                               static_cast<wchar_t>(second)};
       ASSERT_EQ(round_trip(pair, &held), pair) << first << " " << second;
@@ -57,6 +61,11 @@ TEST(Wtf8, ALoneSurrogatePrintsAsOneQuestionMarkAndAPairAsItsCharacter) {
       {L"\xDC00", "\xed\xb0\x80", "?"},
       {L"\xDBFF\xDBFF", "\xed\xaf\xbf\xed\xaf\xbf", "??"},
       {L"\xD83D\xDE00", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+      // Pairs whose surrogates sit at the ends of their ranges.
+      {L"\xD800\xDC00", "\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},
+      {L"\xDBFF\xDFFF", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+      {L"\xD800\xDFFF", "\xf0\x90\x8f\xbf", "\xf0\x90\x8f\xbf"},
+      {L"\xDBFF\xDC00", "\xf4\x8f\xb0\x80", "\xf4\x8f\xb0\x80"},
       {L"\xFFFD", "\xef\xbf\xbd", "\xef\xbf\xbd"},  // a real U+FFFD is another name
       {L"caf\xE9", "caf\xc3\xa9", "caf\xc3\xa9"},
   };
