@@ -30,6 +30,12 @@ if(ZEPLORN_QEMU_X86_64 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)
   add_engine_choice_test(Haswell bitsliced_avx2 "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
   add_engine_choice_test(Nehalem sse2 "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
 endif()
+# This machine's own CPU, as the system lists its features.
+if(NOT CMAKE_CROSSCOMPILING AND EXISTS /proc/cpuinfo)
+  add_test(NAME engine_on_this_cpu
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/engine_on_this_cpu.sh
+            $<TARGET_FILE:zeplorn_unit_tests>)
+endif()
 # 64-bit ARM, under the cross build's emulator: a Cortex-A72 has no SHA3,
 # qemu's `max` CPU has it (EOR3).
 if(CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs the engine's choice test on this machine's CPU, expecting the kernel
+# that docs/engine.md says such a CPU runs, told from the features the
+# system lists for it: a wrong choice leaves every checksum right and the
+# program slower.
+#
+#   engine_on_this_cpu.sh UNIT_TESTS
+set -euo pipefail
+
+features=" $(grep -m1 -E '^(flags|Features)' /proc/cpuinfo | cut -d: -f2) "
+has() {
+  local feature
+  for feature; do [[ $features == *" $feature "* ]] || return 1; done
+}
+case $(uname -m) in
+  x86_64)
+    if has avx512f avx512bw avx512dq avx512vl avx512vbmi gfni bmi2; then kernel=bitsliced
+    elif has avx2 bmi2; then kernel=bitsliced_avx2
+    else kernel=sse2
+    fi ;;
+  aarch64)
+    if has sha3; then kernel=neon_bitsliced_eor3; else kernel=neon_bitsliced; fi ;;
+  *)
+    echo "no kernel is named for $(uname -m)"
+    exit 0 ;;
+esac
+echo "this CPU should run $kernel"
+ZEPLORN_EXPECTED_KERNEL=$kernel exec "$1" --gtest_filter='EngineChoice.*'
