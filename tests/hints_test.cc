@@ -104,6 +104,8 @@ TEST_F(Hints, SayWhyNothingWasListed) {
        0,
        "zeplorn: can't search ~/: No such file or directory; the shell expands ~ only outside "
        "quotes\n"},
+      // The current folder, named by no prefix at all.
+      {{"*"}, "unreadable:.", heading, 0, "zeplorn: can't search .: Permission denied\n"},
       {{"sub/*"},
        "unreadable:sub",
        "Listing for sub/\n" + heading,
