@@ -170,18 +170,25 @@ crc32_kernel narrower_of(const kernel_row& row) {
   return kernel;
 }
 
-// Folds as many bytes as fill every lane of the kernel equally, and
-// leaves the rest, less than a unit per lane or too few for the kernel,
-// to the next narrower kernel.
+// Folds as many of the `*count` bytes at `*data` as fill every lane of
+// `row`'s kernel with whole units, where that is at least the kernel's
+// shortest, moves `*data` and `*count` past them, and returns the register.
+std::uint32_t fold_whole_lanes(const kernel_row& row, std::uint32_t crc, const unsigned char** data,
+                               std::size_t* count) {
+  const lane_shape shape = row.shape;
+  const std::size_t lane_length = *count / shape.lanes / shape.unit * shape.unit;
+  if (lane_length < shape.shortest) return crc;
+  crc = row.fold(crc, *data, lane_length);
+  *data += shape.lanes * lane_length;
+  *count -= shape.lanes * lane_length;
+  return crc;
+}
+
+// Folds whole lanes, and leaves the rest, less than a unit per lane or too
+// few for the kernel, to the next narrower kernel.
 std::uint32_t fold_in_lanes(const kernel_row& row, std::uint32_t crc, const unsigned char* data,
                             std::size_t count) {
-  const lane_shape shape = row.shape;
-  const std::size_t lane_length = count / shape.lanes / shape.unit * shape.unit;
-  if (lane_length >= shape.shortest) {
-    crc = row.fold(crc, data, lane_length);
-    data += shape.lanes * lane_length;
-    count -= shape.lanes * lane_length;
-  }
+  crc = fold_whole_lanes(row, crc, &data, &count);
   return crc32_fold_with(narrower_of(row), crc, data, count);
 }
 
@@ -218,18 +225,24 @@ std::uint32_t fold_padded(lane_kernel kernel, lane_shape shape, std::uint32_t cr
 // row's `padded_least`.
 std::uint32_t fold_bitsliced(const kernel_row& row, std::uint32_t crc, const unsigned char* data,
                              std::size_t count) {
-  const lane_shape shape = row.shape;
-  if (count > padded_most) {
-    const std::size_t lane_length = count / shape.lanes / shape.unit * shape.unit;
-    crc = row.fold(crc, data, lane_length);
-    data += shape.lanes * lane_length;
-    count -= shape.lanes * lane_length;
-  }
+  if (count > padded_most) crc = fold_whole_lanes(row, crc, &data, &count);
   if (count < row.padded_least) return crc32_fold_with(narrower_of(row), crc, data, count);
-  return fold_padded(row.fold, shape, crc, data, count);
+  return fold_padded(row.fold, row.shape, crc, data, count);
 }
 
 #endif
+
+// Folds `count` bytes at `data` into `crc` along `row`'s kernel.
+std::uint32_t fold_along(const kernel_row& row, std::uint32_t crc, const unsigned char* data,
+                         std::size_t count) {
+  if (count == 0) return crc;
+#if ZEPLORN_CRC32_X86_VECTORS || ZEPLORN_CRC32_NEON
+  if (row.padded_least) return fold_bitsliced(row, crc, data, count);
+  return fold_in_lanes(row, crc, data, count);
+#else
+  return row.fold(crc, data, count);  // the plain loop or the carry kernel: whole blocks
+#endif
+}
 
 }  // namespace
 
@@ -261,22 +274,15 @@ std::size_t crc32_kernel_whole_block(crc32_kernel kernel) {
 
 std::uint32_t crc32_fold_with(crc32_kernel kernel, std::uint32_t crc, const unsigned char* data,
                               std::size_t count) {
-  if (count == 0) return crc;
-  const kernel_row& row = *row_of(kernel);
-#if ZEPLORN_CRC32_X86_VECTORS || ZEPLORN_CRC32_NEON
-  if (row.padded_least) return fold_bitsliced(row, crc, data, count);
-  return fold_in_lanes(row, crc, data, count);
-#else
-  return row.fold(crc, data, count);  // the plain loop or the carry kernel: whole blocks
-#endif
+  return fold_along(*row_of(kernel), crc, data, count);
 }
 
 std::uint32_t crc32_update(std::uint32_t* state, const unsigned char* data, std::uint16_t length) {
   std::uint32_t crc = state ? *state : 0xFFFFFFFFu;
   if (length == 0) return crc;
   // The CPU does not change: its kernel is chosen on the first call.
-  static const crc32_kernel fastest = crc32_fastest_kernel();
-  crc = crc32_fold_with(fastest, crc, data, length);
+  static const kernel_row& fastest = *row_of(crc32_fastest_kernel());
+  crc = fold_along(fastest, crc, data, length);
   if (state) *state = crc;
   return crc;
 }
