@@ -40,39 +40,7 @@ kernels=(
 )
 cores=(cortex-a72 apple-a13 cortex-a53)
 
-loop_of() {  # OBJECT FUNCTION TRIPS PATTERN
-  aarch64-linux-gnu-objdump -d -C --no-show-raw-insn "$1" | python3 bench/main_loop.py "$2" "$3" "$4"
-}
+# EOR3 only where the core has SHA3.
+skips() { [[ $1 == *eor3 && $2 != apple-a13 ]]; }
 
-printf '%-16s' "cycles/B"
-for core in "${cores[@]}"; do printf '%14s' "$core"; done
-echo
-declare -A per_byte
-for entry in "${kernels[@]}"; do
-  IFS='|' read -r name object function bytes trips pattern <<< "$entry"
-  loop_of "$object" "$function" "$trips" "$pattern" > "$work/$name.s"
-  printf '%-16s' "$name"
-  for core in "${cores[@]}"; do
-    if [[ $name == *eor3 && $core != apple-a13 ]]; then
-      per_byte[$name,$core]=-
-      printf '%14s' -
-      continue
-    fi
-    cycles=$(llvm-mca -mtriple=aarch64 -mcpu="$core" -mattr=+sha3 -iterations=200 "$work/$name.s" \
-      2> /dev/null | awk '/^Total Cycles:/ { print $3 }')
-    per_byte[$name,$core]=$(python3 -c "print(f'{$cycles / 200 / $bytes:.2f}')")
-    printf '%14s' "${per_byte[$name,$core]}"
-  done
-  echo
-done
-for name in bitsliced bitsliced-eor3 lanes; do
-  printf '%-16s' "$name/zlib"
-  for core in "${cores[@]}"; do
-    if [ "${per_byte[$name,$core]}" = - ]; then
-      printf '%14s' -
-    else
-      printf '%14s' "$(python3 -c "print(f'{${per_byte[$name,$core]} / ${per_byte[zlib,$core]}:.2f}')")"
-    fi
-  done
-  echo
-done
+model_loops aarch64-linux-gnu-objdump aarch64 200 bitsliced bitsliced-eor3 lanes

@@ -38,27 +38,4 @@ kernels=(
 )
 cores=(haswell skylake alderlake znver3)
 
-printf '%-20s' "cycles/B"
-for core in "${cores[@]}"; do printf '%12s' "$core"; done
-echo
-declare -A per_byte
-for entry in "${kernels[@]}"; do
-  IFS='|' read -r name object function bytes trips pattern <<< "$entry"
-  objdump -d -C --no-show-raw-insn "$object" |
-    python3 bench/main_loop.py "$function" "$trips" "$pattern" > "$work/$name.s"
-  printf '%-20s' "$name"
-  for core in "${cores[@]}"; do
-    cycles=$(llvm-mca -mtriple=x86_64 -mcpu="$core" -iterations=100 "$work/$name.s" 2> /dev/null |
-      awk '/^Total Cycles:/ { print $3 }')
-    per_byte[$name,$core]=$(python3 -c "print(f'{$cycles / 100 / $bytes:.2f}')")
-    printf '%12s' "${per_byte[$name,$core]}"
-  done
-  echo
-done
-for name in bitsliced-avx2 lanes-avx2; do
-  printf '%-20s' "$name/zlib"
-  for core in "${cores[@]}"; do
-    printf '%12s' "$(python3 -c "print(f'{${per_byte[$name,$core]} / ${per_byte[zlib,$core]}:.2f}')")"
-  done
-  echo
-done
+model_loops objdump x86_64 100 bitsliced-avx2 lanes-avx2
