@@ -45,23 +45,49 @@ struct neon_ops {
 #endif
 };
 
-// Vectors a and a + 8 among 16 become their bytes interleaved, the lower
-// halves' into a and the upper halves' into a + 8... in the order that
-// makes four rounds a transpose: the pairs' results go to 2a and 2a + 1.
-// Byte c of vector r moves to byte (c2 c1 c0 r3) of vector (r2 r1 r0 c3):
-// its eight index bits rotate by one, and four rounds swap r and c.
-ALWAYS_INLINE void byte_interleave_round(uint8x16_t* v) {
-  uint8x16_t out[16];
-  for (int a = 0; a < 8; ++a) {
-    out[2 * a] = vzip1q_u8(v[a], v[a + 8]);
-    out[2 * a + 1] = vzip2q_u8(v[a], v[a + 8]);
+// Swaps the elements of `bytes` bytes that differ in that bit of their
+// row and column, among 16 rows of 16 bytes: row r (that bit clear) keeps
+// its even elements and takes the even ones of row r + bytes into its odd
+// places; that row keeps its odd elements and takes r's odd ones. TRN, not
+// ZIP: on the Cortex-A72 a Q-form ZIP takes three of its vector pipes'
+// slots, a TRN one.
+template <int bytes>
+ALWAYS_INLINE void transpose_round(uint8x16_t* v) {
+  for (int r = 0; r < 16; ++r) {
+    if (r & bytes) continue;
+    uint8x16_t& a = v[r];
+    uint8x16_t& b = v[r + bytes];
+    uint8x16_t even, odd;
+    if constexpr (bytes == 1) {
+      even = vtrn1q_u8(a, b), odd = vtrn2q_u8(a, b);
+    } else if constexpr (bytes == 2) {
+      even = vreinterpretq_u8_u16(vtrn1q_u16(vreinterpretq_u16_u8(a), vreinterpretq_u16_u8(b)));
+      odd = vreinterpretq_u8_u16(vtrn2q_u16(vreinterpretq_u16_u8(a), vreinterpretq_u16_u8(b)));
+    } else {
+      static_assert(bytes == 4);
+      even = vreinterpretq_u8_u32(vtrn1q_u32(vreinterpretq_u32_u8(a), vreinterpretq_u32_u8(b)));
+      odd = vreinterpretq_u8_u32(vtrn2q_u32(vreinterpretq_u32_u8(a), vreinterpretq_u32_u8(b)));
+    }
+    a = even;
+    b = odd;
   }
-  for (int a = 0; a < 16; ++a) v[a] = out[a];
 }
 
-// Byte c of v[r] becomes byte r of v[c].
-ALWAYS_INLINE void transpose_bytes(uint8x16_t* v) {
-  for (int round = 0; round < 4; ++round) byte_interleave_round(v);
+// Loads 16 rows of 16 bytes, row[r] to row[r] + 15, as their transpose:
+// byte c of row r becomes byte r of v[c]. The swap of the halves, 8 bytes
+// apart, is done by loading them so (GCC makes a ZIP of a TRN on 64-bit
+// elements); the other three by TRN.
+ALWAYS_INLINE void load_transposed(const unsigned char* const* row, uint8x16_t* v) {
+  for (int r = 0; r < 16; ++r) {
+    const unsigned char* low = row[r % 8] + 8 * (r / 8);
+    const unsigned char* high = row[r % 8 + 8] + 8 * (r / 8);
+    v[r] = vreinterpretq_u8_u64(
+        vld1q_lane_u64(reinterpret_cast<const std::uint64_t*>(high),
+                       vreinterpretq_u64_u8(vcombine_u8(vld1_u8(low), vdup_n_u8(0))), 1));
+  }
+  transpose_round<1>(v);
+  transpose_round<2>(v);
+  transpose_round<4>(v);
 }
 
 // Swaps the bits that differ in bit `shift` of their position, across
@@ -98,10 +124,11 @@ ALWAYS_INLINE void transpose_window(const unsigned char* data, std::size_t lane_
   uint8x16_t by_position[16][8];  // [p][G]: byte p of the 16 lanes of group G
 #pragma GCC unroll 8
   for (int group = 0; group < 8; ++group) {
-    uint8x16_t v[16];
+    const unsigned char* row[16];
     for (int k = 0; k < 16; ++k)
-      v[k] = vld1q_u8(data + static_cast<std::size_t>(16 * group + k) * lane_length + at);
-    transpose_bytes(v);
+      row[k] = data + static_cast<std::size_t>(16 * group + k) * lane_length + at;
+    uint8x16_t v[16];
+    load_transposed(row, v);
     for (int p = 0; p < 16; ++p) by_position[p][group] = v[p];
   }
 #pragma GCC unroll 16
@@ -117,22 +144,75 @@ void set_registers(uint8x16_t* plane, std::uint32_t crc) {
     plane[j] = vsetq_lane_u8(static_cast<std::uint8_t>((crc >> j) & 1u), vdupq_n_u8(0), 0);
 }
 
-// The lanes' registers from their planes: slot i of registers[v] is the
-// register of lane 4v + i.
-void registers_of(uint8x16_t* plane, uint32x4_t* registers) {
-  // byte_of[b][G]: byte k is byte b of the register of lane 16G + k.
-  uint8x16_t byte_of[4][8];
-  for (int b = 0; b < 4; ++b) {
-    for (int j = 0; j < 8; ++j) byte_of[b][j] = plane[8 * b + j];
-    transpose_bits(byte_of[b]);
+// Multiplication of every lane's register by one constant c mod P, as a
+// map on the planes: new plane i is the XOR of the old planes j whose bit,
+// the power x^(31 - j), times c has bit i. Kept as rows cut into nibbles,
+// each a byte 16 times the nibble: byte g of row[i] picks among old planes
+// 4g to 4g + 3.
+struct plane_multiplier {
+  std::uint64_t row[32] = {};
+
+  explicit plane_multiplier(std::uint32_t c) {
+    // c times x^(31 - j), for j from 31 (x^0) down.
+    std::uint32_t column = c;
+    for (int j = 31; j >= 0; --j) {
+      for (int i = 0; i < 32; ++i)
+        row[i] |= std::uint64_t{(column >> i) & 1u} << (8 * (j / 4) + 4 + j % 4);
+      column = crc32_step(column);
+    }
   }
-  for (int group = 0; group < 8; ++group) {
-    const uint16x8_t low[2] = {
-        vreinterpretq_u16_u8(vzip1q_u8(byte_of[0][group], byte_of[1][group])),
-        vreinterpretq_u16_u8(vzip2q_u8(byte_of[0][group], byte_of[1][group]))};
-    const uint16x8_t high[2] = {
-        vreinterpretq_u16_u8(vzip1q_u8(byte_of[2][group], byte_of[3][group])),
-        vreinterpretq_u16_u8(vzip2q_u8(byte_of[2][group], byte_of[3][group]))};
+};
+
+// Adds, in every byte of the planes, the lanes `shift` bits up to those
+// below them times c: bit G of each byte then belongs to a lane whose
+// register is its own times c plus that of the lane of bit G + shift.
+// The multiplication costs the same for every lane, so the first joins,
+// where half of the lanes are many, take it; the bits above the lanes
+// still wanted are left with sums no one reads. Four Russians: the 16
+// XORs of each four planes first, then each new plane the XOR of eight.
+template <int shift>
+ALWAYS_INLINE void join_bits(uint8x16_t* plane, const plane_multiplier& by) {
+  uint8x16_t sums[8][16];  // [g][m]: the XOR of planes 4g + t over bits t of m
+  for (int g = 0; g < 8; ++g) {
+    sums[g][0] = vdupq_n_u8(0);
+#pragma GCC unroll 16
+    for (unsigned m = 1; m < 16; ++m)
+      sums[g][m] = (m & (m - 1)) == 0
+                       ? plane[4 * g + std::countr_zero(m)]
+                       : veorq_u8(sums[g][m & (m - 1)], plane[4 * g + std::countr_zero(m)]);
+  }
+  const unsigned char* base = reinterpret_cast<const unsigned char*>(sums);
+#pragma GCC unroll 4
+  for (int i = 0; i < 32; ++i) {
+    // Picked as bytes: a shifted index would take the core's one
+    // multi-cycle pipe. Added as a tree, whose depth is three.
+    uint8x16_t picked[8];
+    for (int g = 0; g < 8; ++g)
+      picked[g] = vld1q_u8(base + 256 * g + ((by.row[i] >> (8 * g)) & 0xFFu));
+    plane[i] = veorq_u8(
+        veorq_u8(veorq_u8(veorq_u8(picked[0], picked[1]), veorq_u8(picked[2], picked[3])),
+                 veorq_u8(veorq_u8(picked[4], picked[5]), veorq_u8(picked[6], picked[7]))),
+        vshrq_n_u8(plane[i], shift));
+  }
+}
+
+// The registers of lanes 16G + k, G = 0 and 1, whose bits are bits 0 and
+// 1 of byte k of the planes: slot i of registers[4G + v] is the register
+// of lane 16G + 4v + i.
+void registers_of(const uint8x16_t* plane, uint32x4_t* registers) {
+  for (int group = 0; group < 2; ++group) {
+    // Bit G of each byte of plane j, moved to bit 0.
+    const auto lanes_bit = [&](int j) { return group == 0 ? plane[j] : vshrq_n_u8(plane[j], 1); };
+    uint8x16_t byte_of[4];  // byte k is byte b of the register of lane 16G + k
+    for (int b = 0; b < 4; ++b) {
+      uint8x16_t bits = lanes_bit(8 * b + 7);
+      for (int j = 6; j >= 0; --j) bits = vsliq_n_u8(lanes_bit(8 * b + j), bits, 1);
+      byte_of[b] = bits;
+    }
+    const uint16x8_t low[2] = {vreinterpretq_u16_u8(vzip1q_u8(byte_of[0], byte_of[1])),
+                               vreinterpretq_u16_u8(vzip2q_u8(byte_of[0], byte_of[1]))};
+    const uint16x8_t high[2] = {vreinterpretq_u16_u8(vzip1q_u8(byte_of[2], byte_of[3])),
+                                vreinterpretq_u16_u8(vzip2q_u8(byte_of[2], byte_of[3]))};
     for (int h = 0; h < 2; ++h) {
       registers[4 * group + 2 * h] = vreinterpretq_u32_u16(vzip1q_u16(low[h], high[h]));
       registers[4 * group + 2 * h + 1] = vreinterpretq_u32_u16(vzip2q_u16(low[h], high[h]));
@@ -162,48 +242,76 @@ ALWAYS_INLINE void multiply_slots(uint32x4_t* v, std::uint32_t b) {
 // half times `y`, Y to the later half's count of lanes.
 template <int half>
 ALWAYS_INLINE void join_halves(uint32x4_t* registers, std::uint32_t y) {
-  if constexpr (half > 8) {
-    // Eight at a time: 16 vectors and their products would not fit the 32
-    // registers.
-    for (int k = 0; k < half; k += 8) multiply_slots<8>(registers + k, y);
-  } else {
-    multiply_slots<half>(registers, y);
-  }
+  multiply_slots<half>(registers, y);
   for (int v = 0; v < half; ++v) registers[v] = veorq_u32(registers[v], registers[v + half]);
 }
 
-// Y^(2^k) for k = 0 to 6, Y = x^(8L) for stretches of L bytes: Y as
-// (x^8)^L by squaring, then its squares.
-struct y_powers {
-  std::uint32_t power[7];
+// Y^(7 - l) for each of the last eight lanes l, times each power x^i:
+// slot s of step[v][i], for lane 4v + s. Every lane then takes its own
+// multiplier in one pass, the multipliers stepped ahead of time.
+struct last_multipliers {
+  std::uint32_t step[2][32][4];
 
-  explicit y_powers(std::size_t lane_length) {
-    power[0] = crc32_x_to_the_8n(lane_length, crc32_square);
-    for (int k = 1; k < 7; ++k) power[k] = crc32_square(power[k - 1]);
+  explicit last_multipliers(std::uint32_t y) {
+    std::uint32_t multiplier = crc32_x_to_the_0;
+    for (int lane = 7; lane >= 0; --lane) {
+      std::uint32_t b = multiplier;
+      for (auto& power : step[lane / 4]) {
+        power[lane % 4] = b;
+        b = crc32_step(b);
+      }
+      multiplier = crc32_multiply(multiplier, y);
+    }
   }
+};
+
+// Lane l of the eight in `registers` times Y^(7 - l), all added.
+std::uint32_t join_last(const uint32x4_t* registers, const last_multipliers& by) {
+  uint32x4_t sum[2] = {vdupq_n_u32(0), vdupq_n_u32(0)};
+#pragma GCC unroll 32
+  for (int i = 0; i < 32; ++i) {
+    const uint32x4_t power = vdupq_n_u32(crc32_x_to_the_0 >> i);
+    for (int v = 0; v < 2; ++v)
+      sum[v] = veorq_u32(sum[v], vandq_u32(vtstq_u32(registers[v], power), vld1q_u32(by.step[v][i])));
+  }
+  uint32x4_t joined = veorq_u32(sum[0], sum[1]);
+  joined = veorq_u32(joined, vextq_u32(joined, joined, 2));
+  joined = veorq_u32(joined, vextq_u32(joined, joined, 1));
+  return vgetq_lane_u32(joined, 0);
+}
+
+// What a join takes for stretches of L bytes, Y = x^(8L): multiplication
+// by Y^64, Y^32 and Y^16 on the planes for the first 112 lanes (each
+// joined to one 64, 32 or 16 above), Y^8 for the next 8, and the last
+// eight lanes' multipliers.
+struct join_constants {
+  std::uint32_t y, y8, y16;
+  plane_multiplier by_y32, by_y64;
+  last_multipliers last;
+
+  explicit join_constants(std::size_t lane_length)
+      : y(crc32_x_to_the_8n(lane_length, crc32_square)),
+        y8(crc32_square(crc32_square(crc32_square(y)))),
+        y16(crc32_square(y8)),
+        by_y32(crc32_square(crc32_square(y8))),
+        by_y64(crc32_square(crc32_square(crc32_square(y8)))),
+        last(y) {}
 };
 
 // Joins the 128 lanes' registers, of stretches of L bytes, into one:
 // lane l's register times Y^(127 - l), all added. Each time the later
 // half of the lanes left is added, lane by lane, to the earlier half times
-// Y to the later half's count of lanes.
-std::uint32_t join(uint8x16_t* plane, const y_powers& powers) {
-  uint32x4_t registers[32];
+// Y to the later half's count of lanes: lanes 16G + k are bit G of byte
+// k, so the first three halves are bits of each byte, the fourth slots;
+// the last eight lanes take their own multipliers.
+std::uint32_t join(uint8x16_t* plane, const join_constants& constants) {
+  join_bits<4>(plane, constants.by_y64);
+  join_bits<2>(plane, constants.by_y32);
+  uint32x4_t registers[8];
   registers_of(plane, registers);
-  const std::uint32_t* y_power = powers.power;
-  const std::uint32_t y = y_power[0];
-
-  // 64, 32, 16, 8 and 4 lanes a half: 16 vectors, then 8, 4, 2 and 1.
-  join_halves<16>(registers, y_power[6]);
-  join_halves<8>(registers, y_power[5]);
-  join_halves<4>(registers, y_power[4]);
-  join_halves<2>(registers, y_power[3]);
-  join_halves<1>(registers, y_power[2]);
-  // The last four lanes, l = 0 to 3, times Y^(3 - l).
-  std::uint32_t joined = vgetq_lane_u32(registers[0], 0);
-  joined = crc32_multiply(joined, y) ^ vgetq_lane_u32(registers[0], 1);
-  joined = crc32_multiply(joined, y) ^ vgetq_lane_u32(registers[0], 2);
-  return crc32_multiply(joined, y) ^ vgetq_lane_u32(registers[0], 3);
+  join_halves<4>(registers, constants.y16);
+  join_halves<2>(registers, constants.y8);
+  return join_last(registers, constants.last);
 }
 
 }  // namespace
@@ -220,8 +328,8 @@ std::uint32_t CRC32_BITSLICED_NEON_NAME(std::uint32_t crc, const unsigned char* 
 #pragma GCC unroll 4
     for (int q = 0; q < 4; ++q) fold_4_bytes<neon_ops>(plane, window.plane + 32 * q);
   }
-  if (const y_powers* kept =
-          kept_join_constants<y_powers, crc32_bitsliced_neon_lanes, 16>(lane_length))
+  if (const join_constants* kept =
+          kept_join_constants<join_constants, crc32_bitsliced_neon_lanes, 16>(lane_length))
     return join(plane, *kept);
-  return join(plane, y_powers(lane_length));
+  return join(plane, join_constants(lane_length));
 }
