@@ -91,22 +91,23 @@ constexpr kernel_row rows[] = {
      {crc32_neon_lanes, word, word},
      0,
      crc32_kernel::plain},
-    // Windows of 16 bytes, the last padded (see fold_padded); under 1,024
+    // Windows of 16 bytes, the last padded (see fold_padded); under 512
     // bytes the 16 lanes of 32-bit registers, which cost less there on a
-    // Cortex-A72.
+    // Cortex-A72. With EOR3 (on the Apple A13's model) the padded fold
+    // costs less from 64 bytes.
     {crc32_kernel::neon_bitsliced,
      "neon_bitsliced",
      every_cpu,
      crc32_bitsliced_neon,
      {crc32_bitsliced_neon_lanes, 16, 16},
-     1024,
+     512,
      crc32_kernel::neon},
     {crc32_kernel::neon_bitsliced_eor3,
      "neon_bitsliced_eor3",
      has_sha3,
      crc32_bitsliced_neon_eor3,
      {crc32_bitsliced_neon_lanes, 16, 16},
-     1024,
+     64,
      crc32_kernel::neon},
 #endif
 #if ZEPLORN_CRC32_X86_VECTORS
@@ -200,8 +201,8 @@ std::uint32_t fold_in_lanes(const kernel_row& row, std::uint32_t crc, const unsi
 // them with r XORed into the first four, so the zeros change nothing.
 // Fewer bytes than a row's `padded_least` go to the narrower kernel:
 // where that one is so slow a byte that the join outweighs it only on a
-// few dozen bytes, 64 (AVX2); where a whole round of zeros would cost more
-// than it, half a round (ARM64's 2 KiB).
+// few dozen bytes, 64 (AVX2, ARM64 with EOR3); where a whole round of
+// zeros would cost more than it, a quarter of a round (ARM64's 2 KiB).
 constexpr std::size_t padded_most = 4096;
 
 // Folds `count` bytes, at least 4 and at most padded_most, through

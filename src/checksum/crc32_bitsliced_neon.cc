@@ -12,13 +12,17 @@
 //
 // The transpose, from a window of 128 lanes to its 128 data planes, only
 // moves bits. For each group, a 16 x 16 byte transpose (four rounds of
-// byte interleaves) turns 16 vectors of one lane's 16 bytes each into 16
-// vectors of one byte position's 16 lanes each. For each byte position,
-// an 8 x 8 bit transpose of its 8 groups' vectors (three rounds of bit
-// swaps, 4, 2 and 1 places apart) turns bit j of group G into bit G of
-// plane j. The join runs the bit transpose backwards, to have each lane's
-// register whole in a 32-bit slot, then joins them as crc32_lanes.cc
-// explains, halves at a time.
+// TRN) turns 16 vectors of one lane's 16 bytes each into 16 vectors of one
+// byte position's 16 lanes each. For each byte position, an 8 x 8 bit
+// transpose of its 8 groups' vectors (three rounds of bit swaps, 4, 2 and
+// 1 places apart) turns bit j of group G into bit G of plane j.
+//
+// The join adds the later half of the lanes left to the earlier half,
+// each time multiplied by a power of Y = x^(8L), L the lanes' length: the
+// first two times on the planes themselves, where multiplying every lane
+// by one constant is a fixed mix of planes that costs the same however
+// many lanes are wanted; then the 32 lanes left are gathered whole into
+// 32-bit slots and joined as crc32_lanes.cc explains.
 //
 // Built twice: as crc32_bitsliced_neon for every ARM64 CPU, and, with
 // CRC32_BITSLICED_NEON_EOR3 and the SHA3 extension's instructions, as
@@ -50,7 +54,9 @@ struct neon_ops {
 // its even elements and takes the even ones of row r + bytes into its odd
 // places; that row keeps its odd elements and takes r's odd ones. TRN, not
 // ZIP: on the Cortex-A72 a Q-form ZIP takes three of its vector pipes'
-// slots, a TRN one.
+// slots, a TRN one. (Of two 8-byte elements, GCC writes the TRN as a ZIP,
+// the same thing; loading the halves apart instead cost the Apple A13 and
+// the Cortex-A53 more than the ZIPs.)
 template <int bytes>
 ALWAYS_INLINE void transpose_round(uint8x16_t* v) {
   for (int r = 0; r < 16; ++r) {
@@ -63,28 +69,23 @@ ALWAYS_INLINE void transpose_round(uint8x16_t* v) {
     } else if constexpr (bytes == 2) {
       even = vreinterpretq_u8_u16(vtrn1q_u16(vreinterpretq_u16_u8(a), vreinterpretq_u16_u8(b)));
       odd = vreinterpretq_u8_u16(vtrn2q_u16(vreinterpretq_u16_u8(a), vreinterpretq_u16_u8(b)));
-    } else {
-      static_assert(bytes == 4);
+    } else if constexpr (bytes == 4) {
       even = vreinterpretq_u8_u32(vtrn1q_u32(vreinterpretq_u32_u8(a), vreinterpretq_u32_u8(b)));
       odd = vreinterpretq_u8_u32(vtrn2q_u32(vreinterpretq_u32_u8(a), vreinterpretq_u32_u8(b)));
+    } else {
+      even = vreinterpretq_u8_u64(vtrn1q_u64(vreinterpretq_u64_u8(a), vreinterpretq_u64_u8(b)));
+      odd = vreinterpretq_u8_u64(vtrn2q_u64(vreinterpretq_u64_u8(a), vreinterpretq_u64_u8(b)));
     }
     a = even;
     b = odd;
   }
 }
 
-// Loads 16 rows of 16 bytes, row[r] to row[r] + 15, as their transpose:
-// byte c of row r becomes byte r of v[c]. The swap of the halves, 8 bytes
-// apart, is done by loading them so (GCC makes a ZIP of a TRN on 64-bit
-// elements); the other three by TRN.
-ALWAYS_INLINE void load_transposed(const unsigned char* const* row, uint8x16_t* v) {
-  for (int r = 0; r < 16; ++r) {
-    const unsigned char* low = row[r % 8] + 8 * (r / 8);
-    const unsigned char* high = row[r % 8 + 8] + 8 * (r / 8);
-    v[r] = vreinterpretq_u8_u64(
-        vld1q_lane_u64(reinterpret_cast<const std::uint64_t*>(high),
-                       vreinterpretq_u64_u8(vcombine_u8(vld1_u8(low), vdup_n_u8(0))), 1));
-  }
+// Byte c of v[r] becomes byte r of v[c]: each of the four bits of r
+// swapped with that of c. The swaps commute; halves first schedules best
+// on the Cortex-A53's model.
+ALWAYS_INLINE void transpose_bytes(uint8x16_t* v) {
+  transpose_round<8>(v);
   transpose_round<1>(v);
   transpose_round<2>(v);
   transpose_round<4>(v);
@@ -124,11 +125,10 @@ ALWAYS_INLINE void transpose_window(const unsigned char* data, std::size_t lane_
   uint8x16_t by_position[16][8];  // [p][G]: byte p of the 16 lanes of group G
 #pragma GCC unroll 8
   for (int group = 0; group < 8; ++group) {
-    const unsigned char* row[16];
-    for (int k = 0; k < 16; ++k)
-      row[k] = data + static_cast<std::size_t>(16 * group + k) * lane_length + at;
     uint8x16_t v[16];
-    load_transposed(row, v);
+    for (int k = 0; k < 16; ++k)
+      v[k] = vld1q_u8(data + static_cast<std::size_t>(16 * group + k) * lane_length + at);
+    transpose_bytes(v);
     for (int p = 0; p < 16; ++p) by_position[p][group] = v[p];
   }
 #pragma GCC unroll 16
@@ -166,10 +166,11 @@ struct plane_multiplier {
 // Adds, in every byte of the planes, the lanes `shift` bits up to those
 // below them times c: bit G of each byte then belongs to a lane whose
 // register is its own times c plus that of the lane of bit G + shift.
-// The multiplication costs the same for every lane, so the first joins,
-// where half of the lanes are many, take it; the bits above the lanes
-// still wanted are left with sums no one reads. Four Russians: the 16
-// XORs of each four planes first, then each new plane the XOR of eight.
+// Multiplying on the planes costs the same however many lanes are wanted,
+// so the first two joins, where the halves are 64 and 32 lanes, take it;
+// the bits above the lanes still wanted are left with sums no one reads.
+// Four Russians: the 16 XORs of each four planes first, then each new
+// plane the XOR of eight of them.
 template <int shift>
 ALWAYS_INLINE void join_bits(uint8x16_t* plane, const plane_multiplier& by) {
   uint8x16_t sums[8][16];  // [g][m]: the XOR of planes 4g + t over bits t of m
@@ -181,18 +182,15 @@ ALWAYS_INLINE void join_bits(uint8x16_t* plane, const plane_multiplier& by) {
                        ? plane[4 * g + std::countr_zero(m)]
                        : veorq_u8(sums[g][m & (m - 1)], plane[4 * g + std::countr_zero(m)]);
   }
+  // Picked by byte offsets, not by nibbles: a shifted index takes the
+  // Cortex-A72's one multi-cycle integer pipe.
   const unsigned char* base = reinterpret_cast<const unsigned char*>(sums);
 #pragma GCC unroll 4
   for (int i = 0; i < 32; ++i) {
-    // Picked as bytes: a shifted index would take the core's one
-    // multi-cycle pipe. Added as a tree, whose depth is three.
-    uint8x16_t picked[8];
+    uint8x16_t sum = vshrq_n_u8(plane[i], shift);
     for (int g = 0; g < 8; ++g)
-      picked[g] = vld1q_u8(base + 256 * g + ((by.row[i] >> (8 * g)) & 0xFFu));
-    plane[i] = veorq_u8(
-        veorq_u8(veorq_u8(veorq_u8(picked[0], picked[1]), veorq_u8(picked[2], picked[3])),
-                 veorq_u8(veorq_u8(picked[4], picked[5]), veorq_u8(picked[6], picked[7]))),
-        vshrq_n_u8(plane[i], shift));
+      sum = veorq_u8(sum, vld1q_u8(base + 256 * g + ((by.row[i] >> (8 * g)) & 0xFFu)));
+    plane[i] = sum;
   }
 }
 
@@ -272,7 +270,8 @@ std::uint32_t join_last(const uint32x4_t* registers, const last_multipliers& by)
   for (int i = 0; i < 32; ++i) {
     const uint32x4_t power = vdupq_n_u32(crc32_x_to_the_0 >> i);
     for (int v = 0; v < 2; ++v)
-      sum[v] = veorq_u32(sum[v], vandq_u32(vtstq_u32(registers[v], power), vld1q_u32(by.step[v][i])));
+      sum[v] =
+          veorq_u32(sum[v], vandq_u32(vtstq_u32(registers[v], power), vld1q_u32(by.step[v][i])));
   }
   uint32x4_t joined = veorq_u32(sum[0], sum[1]);
   joined = veorq_u32(joined, vextq_u32(joined, joined, 2));
@@ -281,9 +280,9 @@ std::uint32_t join_last(const uint32x4_t* registers, const last_multipliers& by)
 }
 
 // What a join takes for stretches of L bytes, Y = x^(8L): multiplication
-// by Y^64, Y^32 and Y^16 on the planes for the first 112 lanes (each
-// joined to one 64, 32 or 16 above), Y^8 for the next 8, and the last
-// eight lanes' multipliers.
+// by Y^64 and Y^32 on the planes, Y^16 and Y^8 on slots (each lane
+// joined to one 64, 32, 16 or 8 above), and the last eight lanes'
+// multipliers.
 struct join_constants {
   std::uint32_t y, y8, y16;
   plane_multiplier by_y32, by_y64;
@@ -302,7 +301,7 @@ struct join_constants {
 // lane l's register times Y^(127 - l), all added. Each time the later
 // half of the lanes left is added, lane by lane, to the earlier half times
 // Y to the later half's count of lanes: lanes 16G + k are bit G of byte
-// k, so the first three halves are bits of each byte, the fourth slots;
+// k, so the first two halves are bits of each byte, the next two slots;
 // the last eight lanes take their own multipliers.
 std::uint32_t join(uint8x16_t* plane, const join_constants& constants) {
   join_bits<4>(plane, constants.by_y64);
