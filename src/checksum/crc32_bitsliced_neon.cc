@@ -164,8 +164,9 @@ struct plane_multiplier {
 };
 
 // Adds, in every byte of the planes, the lanes `shift` bits up to those
-// below them times c: bit G of each byte then belongs to a lane whose
-// register is its own times c plus that of the lane of bit G + shift.
+// below them times the constant c of `by`: bit G of each byte then
+// belongs to a lane whose register is its own times c plus that of the
+// lane of bit G + shift.
 // Multiplying on the planes costs the same however many lanes are wanted,
 // so the first two joins, where the halves are 64 and 32 lanes, take it;
 // the bits above the lanes still wanted are left with sums no one reads.
