@@ -104,11 +104,12 @@ class guarded_bytes {
 
 TEST_P(Crc32Kernel, AgreesWithThePlainLoopOnLongInputsBetweenGuardPages) {
   // Around every size that changes how the widest kernels cut a block, the
-  // listing's block, and random sizes up to the largest a call takes.
+  // listing's block, random sizes up to the largest a call takes, and one
+  // longer, whose stretches are too long for the kept join constants.
   std::vector<std::size_t> sizes = {4095,  4096,  4097,  8191,  8192,  8193,  12288, 12295,
-                                    20472, 20479, 20480, 20481, 24575, 32768, 65535};
+                                    20472, 20479, 20480, 20481, 24575, 32768, 65535, 262144};
   for (int i = 0; i < 40; ++i) sizes.push_back(4096 + random() % (65536 - 4096));
-  guarded_bytes guarded(65535 + 64);
+  guarded_bytes guarded(262144 + 64);
   for (std::size_t size : sizes) {
     for (unsigned char* data :
          {guarded.at_start(), guarded.at_end(size), guarded.at_start() + 1 + random() % 63}) {
