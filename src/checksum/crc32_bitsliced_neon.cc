@@ -29,6 +29,8 @@
 // crc32_bitsliced_neon_eor3, whose fold XORs three planes in one EOR3.
 #include <arm_neon.h>
 
+#include <array>
+
 #include "checksum/crc32_bits.h"
 #include "checksum/crc32_bitsliced.h"
 #include "checksum/crc32_bitsliced_fold.h"
@@ -219,83 +221,87 @@ void registers_of(const uint8x16_t* plane, uint32x4_t* registers) {
   }
 }
 
-// Multiplies the `count` vectors at `v`, slot by slot, by b mod P, in
-// place: for each power x^i, from x^0 up, the slots that hold it (bit
-// 31 - i) add b * x^i, which steps from one i to the next. Unrolled
-// whole, so that the vectors stay in registers.
-template <int count>
-ALWAYS_INLINE void multiply_slots(uint32x4_t* v, std::uint32_t b) {
+// b * x^i for i = 0 to 31: b stepped.
+struct stepped_constant {
+  std::uint32_t power[32];
+
+  explicit stepped_constant(std::uint32_t b) {
+    for (auto& p : power) {
+      p = b;
+      b = crc32_step(b);
+    }
+  }
+};
+
+// Multiplies the `count` vectors at `v`, slot by slot, in place: for each
+// power x^i, from x^0 up, the slots that hold it (bit 31 - i) add
+// addend(i, k), vector k's multiplier times x^i. Unrolled whole, so that
+// the vectors stay in registers.
+template <int count, class addend_of>
+ALWAYS_INLINE void multiply_slots(uint32x4_t* v, addend_of addend) {
   uint32x4_t product[count];
   for (int k = 0; k < count; ++k) product[k] = vdupq_n_u32(0);
 #pragma GCC unroll 32
   for (int i = 0; i < 32; ++i) {
-    const uint32x4_t power = vdupq_n_u32(crc32_x_to_the_0 >> i), addend = vdupq_n_u32(b);
+    const uint32x4_t power = vdupq_n_u32(crc32_x_to_the_0 >> i);
     for (int k = 0; k < count; ++k)
-      product[k] = veorq_u32(product[k], vandq_u32(vtstq_u32(v[k], power), addend));
-    b = crc32_step(b);
+      product[k] = veorq_u32(product[k], vandq_u32(vtstq_u32(v[k], power), addend(i, k)));
   }
   for (int k = 0; k < count; ++k) v[k] = product[k];
 }
 
 // Adds the later `half` vectors of lanes, slot by slot, to the earlier
-// half times `y`, Y to the later half's count of lanes.
+// half times Y to the later half's count of lanes, stepped in `by`.
 template <int half>
-ALWAYS_INLINE void join_halves(uint32x4_t* registers, std::uint32_t y) {
-  multiply_slots<half>(registers, y);
+ALWAYS_INLINE void join_halves(uint32x4_t* registers, const stepped_constant& by) {
+  multiply_slots<half>(registers, [&](int i, int) { return vld1q_dup_u32(&by.power[i]); });
   for (int v = 0; v < half; ++v) registers[v] = veorq_u32(registers[v], registers[v + half]);
 }
 
-// Y^(7 - l) for each of the last eight lanes l, times each power x^i:
-// slot s of step[v][i], for lane 4v + s. Every lane then takes its own
-// multiplier in one pass, the multipliers stepped ahead of time.
+// Y^(7 - l) for each of the last eight lanes l, stepped: slot s of
+// step[v][i] is for lane 4v + s. Every lane then takes its own multiplier
+// in one pass.
 struct last_multipliers {
   std::uint32_t step[2][32][4];
 
   explicit last_multipliers(std::uint32_t y) {
     std::uint32_t multiplier = crc32_x_to_the_0;
     for (int lane = 7; lane >= 0; --lane) {
-      std::uint32_t b = multiplier;
-      for (auto& power : step[lane / 4]) {
-        power[lane % 4] = b;
-        b = crc32_step(b);
-      }
+      const stepped_constant stepped(multiplier);
+      for (int i = 0; i < 32; ++i) step[lane / 4][i][lane % 4] = stepped.power[i];
       multiplier = crc32_multiply(multiplier, y);
     }
   }
 };
 
 // Lane l of the eight in `registers` times Y^(7 - l), all added.
-std::uint32_t join_last(const uint32x4_t* registers, const last_multipliers& by) {
-  uint32x4_t sum[2] = {vdupq_n_u32(0), vdupq_n_u32(0)};
-#pragma GCC unroll 32
-  for (int i = 0; i < 32; ++i) {
-    const uint32x4_t power = vdupq_n_u32(crc32_x_to_the_0 >> i);
-    for (int v = 0; v < 2; ++v)
-      sum[v] =
-          veorq_u32(sum[v], vandq_u32(vtstq_u32(registers[v], power), vld1q_u32(by.step[v][i])));
-  }
-  uint32x4_t joined = veorq_u32(sum[0], sum[1]);
+std::uint32_t join_last(uint32x4_t* registers, const last_multipliers& by) {
+  multiply_slots<2>(registers, [&](int i, int k) { return vld1q_u32(by.step[k][i]); });
+  uint32x4_t joined = veorq_u32(registers[0], registers[1]);
   joined = veorq_u32(joined, vextq_u32(joined, joined, 2));
   joined = veorq_u32(joined, vextq_u32(joined, joined, 1));
   return vgetq_lane_u32(joined, 0);
 }
 
-// What a join takes for stretches of L bytes, Y = x^(8L): multiplication
-// by Y^64 and Y^32 on the planes, Y^16 and Y^8 on slots (each lane
-// joined to one 64, 32, 16 or 8 above), and the last eight lanes'
-// multipliers.
+// Y^(2^k), k = 0 to 6, Y = x^(8L) for stretches of L bytes: (x^8)^L by
+// squaring, then its squares.
+std::array<std::uint32_t, 7> y_squares(std::size_t lane_length) {
+  std::array<std::uint32_t, 7> y{crc32_x_to_the_8n(lane_length, crc32_square)};
+  for (std::size_t k = 1; k < y.size(); ++k) y[k] = crc32_square(y[k - 1]);
+  return y;
+}
+
+// What a join takes for stretches of L bytes: multiplication by Y^64 and
+// Y^32 on the planes, Y^16 and Y^8 on slots (each lane joined to one 64,
+// 32, 16 or 8 above), and the last eight lanes' multipliers.
 struct join_constants {
-  std::uint32_t y, y8, y16;
-  plane_multiplier by_y32, by_y64;
+  plane_multiplier by_y64, by_y32;
+  stepped_constant by_y16, by_y8;
   last_multipliers last;
 
-  explicit join_constants(std::size_t lane_length)
-      : y(crc32_x_to_the_8n(lane_length, crc32_square)),
-        y8(crc32_square(crc32_square(crc32_square(y)))),
-        y16(crc32_square(y8)),
-        by_y32(crc32_square(crc32_square(y8))),
-        by_y64(crc32_square(crc32_square(crc32_square(y8)))),
-        last(y) {}
+  explicit join_constants(std::size_t lane_length) : join_constants(y_squares(lane_length)) {}
+  explicit join_constants(const std::array<std::uint32_t, 7>& y)
+      : by_y64(y[6]), by_y32(y[5]), by_y16(y[4]), by_y8(y[3]), last(y[0]) {}
 };
 
 // Joins the 128 lanes' registers, of stretches of L bytes, into one:
@@ -309,8 +315,8 @@ std::uint32_t join(uint8x16_t* plane, const join_constants& constants) {
   join_bits<2>(plane, constants.by_y32);
   uint32x4_t registers[8];
   registers_of(plane, registers);
-  join_halves<4>(registers, constants.y16);
-  join_halves<2>(registers, constants.y8);
+  join_halves<4>(registers, constants.by_y16);
+  join_halves<2>(registers, constants.by_y8);
   return join_last(registers, constants.last);
 }
 
