@@ -163,12 +163,28 @@ const kernel_row* row_of(crc32_kernel kernel) {
 }
 
 #if ZEPLORN_CRC32_X86_VECTORS || ZEPLORN_CRC32_NEON
-// The kernel that takes what `row` leaves: its narrower one, or the next
-// narrower that this CPU runs.
-crc32_kernel narrower_of(const kernel_row& row) {
-  crc32_kernel kernel = row.narrower;
-  while (!crc32_kernel_available(kernel)) kernel = row_of(kernel)->narrower;
-  return kernel;
+std::uint32_t fold_along(const kernel_row& row, std::uint32_t crc, const unsigned char* data,
+                         std::size_t count);
+
+// For every row, the row that takes what it leaves: its narrower kernel's,
+// or the next narrower one's that this CPU runs.
+struct narrower_rows {
+  const kernel_row* of[sizeof rows / sizeof rows[0]];
+
+  narrower_rows() {
+    for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+      crc32_kernel kernel = rows[i].narrower;
+      while (!crc32_kernel_available(kernel)) kernel = row_of(kernel)->narrower;
+      of[i] = row_of(kernel);
+    }
+  }
+};
+
+// The row that takes what `row` leaves, found for every row on the first
+// call rather than on every block.
+const kernel_row& narrower_of(const kernel_row& row) {
+  static const narrower_rows narrower;
+  return *narrower.of[&row - rows];
 }
 
 // Folds as many of the `*count` bytes at `*data` as fill every lane of
@@ -190,7 +206,7 @@ std::uint32_t fold_whole_lanes(const kernel_row& row, std::uint32_t crc, const u
 std::uint32_t fold_in_lanes(const kernel_row& row, std::uint32_t crc, const unsigned char* data,
                             std::size_t count) {
   crc = fold_whole_lanes(row, crc, &data, &count);
-  return crc32_fold_with(narrower_of(row), crc, data, count);
+  return fold_along(narrower_of(row), crc, data, count);
 }
 
 // A bitsliced kernel's join costs as much as folding a few KiB, so a block
@@ -227,7 +243,7 @@ std::uint32_t fold_padded(lane_kernel kernel, lane_shape shape, std::uint32_t cr
 std::uint32_t fold_bitsliced(const kernel_row& row, std::uint32_t crc, const unsigned char* data,
                              std::size_t count) {
   if (count > padded_most) crc = fold_whole_lanes(row, crc, &data, &count);
-  if (count < row.padded_least) return crc32_fold_with(narrower_of(row), crc, data, count);
+  if (count < row.padded_least) return fold_along(narrower_of(row), crc, data, count);
   return fold_padded(row.fold, row.shape, crc, data, count);
 }
 
