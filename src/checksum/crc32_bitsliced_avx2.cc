@@ -7,8 +7,9 @@
 // Words as in crc32_bitsliced.cc: lane, slot (one of the 8 32-bit
 // elements of a vector), window (here the 8 bytes of every lane's stretch
 // that one round takes, or a half window of the last 4), round, step,
-// plane; and group, one of 8 sets of 32 lanes, t to t + 248 in steps of 8. Lane l is bit l of every
-// plane: bit l % 32 of slot l / 32, and bit l % 8 of byte l / 8.
+// plane; and group, one of 8 sets of 32 lanes, t to t + 248 in steps of
+// 8. Lane l is bit l of every plane: bit l % 32 of slot l / 32, and bit
+// l % 8 of byte l / 8.
 //
 // Bytes to planes: for each group t, four rounds of byte, word,
 // double-word and quad-word interleaves turn 8 bytes of each of its lanes
@@ -30,6 +31,8 @@
 #include "checksum/crc32_bitsliced.h"
 
 #include <immintrin.h>
+
+#include <utility>
 
 #include "checksum/crc32_bits.h"
 #include "checksum/crc32_bitsliced_fold.h"
@@ -132,6 +135,14 @@ ALWAYS_INLINE void fold_row(__m256i* plane, const window_rows& rows) {
   swap_bits<2>(data, 0x33);
   swap_bits<1>(data, 0x55);
   fold_byte<avx2_ops, base>(plane, data);
+}
+
+// Folds byte p of every lane's window, for each p in turn: the planes' names
+// go round the 32 once every four bytes.
+template <int... p>
+ALWAYS_INLINE void fold_rows(__m256i* plane, const window_rows& rows,
+                             std::integer_sequence<int, p...>) {
+  (fold_row<p, 8 * (p % 4)>(plane, rows), ...);
 }
 
 // Sets the planes to the caller's register in lane 0 and 0 in every other
@@ -278,21 +289,11 @@ std::uint32_t crc32_bitsliced_avx2(std::uint32_t crc, const unsigned char* data,
   std::size_t at = 0;
   for (; at + window_bytes <= lane_length; at += window_bytes) {
     for (int t = 0; t < groups; ++t) group_rows<8>(data + at, lane_length, t, rows);
-    fold_row<0, 0>(plane, rows);
-    fold_row<1, 8>(plane, rows);
-    fold_row<2, 16>(plane, rows);
-    fold_row<3, 24>(plane, rows);
-    fold_row<4, 0>(plane, rows);
-    fold_row<5, 8>(plane, rows);
-    fold_row<6, 16>(plane, rows);
-    fold_row<7, 24>(plane, rows);
+    fold_rows(plane, rows, std::make_integer_sequence<int, 8>{});
   }
   if (at < lane_length) {
     for (int t = 0; t < groups; ++t) group_rows<4>(data + at, lane_length, t, rows);
-    fold_row<0, 0>(plane, rows);
-    fold_row<1, 8>(plane, rows);
-    fold_row<2, 16>(plane, rows);
-    fold_row<3, 24>(plane, rows);
+    fold_rows(plane, rows, std::make_integer_sequence<int, 4>{});
   }
   if (const join_powers* kept =
           kept_join_constants<join_powers, crc32_bitsliced_avx2_lanes, 4>(lane_length))

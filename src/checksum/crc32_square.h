@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Squaring for the bitsliced kernels' joins, with BMI2's bit deposit: included by the kernels built
-// for CPUs that have it.
+// Squaring for the bitsliced kernels' joins, with BMI2's bit deposit:
+// included by the kernels built for CPUs that have it.
 #pragma once
 
 #include <immintrin.h>
