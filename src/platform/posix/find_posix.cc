@@ -282,9 +282,10 @@ void note_cold_file() {
 
 int find_first(const char* pattern, find_record* record) {
   end_search();
+  const pattern_split split = split_pattern(pattern);
   // A drive names nothing on POSIX.
-  if (pattern[0] != '\0' && pattern[1] == ':') return no_more_files;
-  const std::size_t name_start = split_pattern(pattern).prefix_length;
+  if (split.drive_length != 0) return no_more_files;
+  const std::size_t name_start = split.prefix_length;
   const char* name_pattern = pattern + name_start;
   const std::string directory = directory_path(pattern, name_start);
   search_directory = opendir(directory.c_str());
