@@ -36,8 +36,12 @@ bool build_open_path(char* path, const char* pattern, std::size_t prefix_length,
   return true;
 }
 
+// What read_whole returns when standard output was lost while it read: the
+// run stops at once, rather than read on for a listing nobody gets.
+constexpr int output_lost = -1;
+
 // Reads the stream to its end, counting its bytes and folding them into the
-// checksum. Returns 0, or the error code of a read that failed.
+// checksum. Returns 0, output_lost, or the error code of a read that failed.
 int read_whole(stream_handle stream, std::uint64_t* length, std::uint32_t* crc) {
   std::size_t count = 0;
   do {
@@ -47,6 +51,7 @@ int read_whole(stream_handle stream, std::uint64_t* length, std::uint32_t* crc) 
     *length += count;
     crc32_update(crc, block, static_cast<std::uint16_t>(count));
     progress_read(count);
+    if (!output_keep_up()) return output_lost;
   } while (count == read_size);
   return 0;
 }
@@ -67,6 +72,7 @@ bool list_file(const char* pattern, std::size_t prefix_length, const find_record
   std::uint32_t crc = 0xFFFFFFFFu;
   const int error = read_whole(stream, &length, &crc);
   stream_close(stream);
+  if (error == output_lost) return false;
   // A file not read to its end gets no figures: they would be wrong.
   if (error != 0) return output_write(line, format_name_line(line, "Can't read ", record.name));
   return output_write(line,
@@ -96,7 +102,10 @@ int run_listing(int argc, const char* const* argv) {
     print("\n");
   }
   print(line_heading);
-  bool output_ok = print(line_rule);
+  print(line_rule);
+  // Written now, so that an output that is closed or full is found before
+  // a file is read, and before a folder could take its descriptor.
+  bool output_ok = output_flush();
 
   find_record record;
   bool matched = false;

@@ -100,8 +100,8 @@ TEST(ListingRules, FollowsItsRulesOnTheFakeSystem) {
 }
 
 TEST(ListingRules, LostOutputEndsTheRunWithStatusOne) {
-  // Output fails within the heading, which fills the fake's buffer: the
-  // search goes no further, and standard error says why.
+  // Output fails within the heading, which is written before the search
+  // starts: the search goes no further, and standard error says why.
   fake_system system;
   system.files = {file("a", 3), file("b", 3)};
   system.stdout_fails_at = 50;
@@ -111,8 +111,10 @@ TEST(ListingRules, LostOutputEndsTheRunWithStatusOne) {
   EXPECT_EQ(result.err, "zeplorn: can't write the listing: fake error 29\n");
   EXPECT_TRUE(result.opened.empty());
 
-  // Failing on a file's line: no later file is opened.
+  // Failing on a file's line, written as it ends since a second has gone
+  // by: no later file is opened.
   system.stdout_fails_at = static_cast<long long>(heading.size()) + 10;
+  system.milliseconds_per_open = 1000;
   const fake_result later = fake_run(system, {"*"});
   EXPECT_EQ(later.status, 1);
   EXPECT_EQ(later.opened, std::vector<std::string>{"a"});

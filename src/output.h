@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Standard output, written once for every system: gathered in a buffer,
 // each newline written as the system ends a line, written out when the
-// buffer is full, at the end, and after each line where someone watches
-// it (a terminal or a console). The first failure sticks: nothing more is
+// buffer is full, at the end, after each line where someone watches it (a
+// terminal or a console), and elsewhere at least about once a second. An
+// interrupt (Ctrl-C, or a request to end) writes the whole lines gathered
+// before the process ends. The first failure sticks: nothing more is
 // written, and the run ends with status 1. Each platform supplies only the
 // primitives (platform.h): the write, what kind of output it is, and the
 // words for its errors.
@@ -14,6 +16,11 @@
 // been lost.
 bool output_write(const char* bytes, std::size_t count);
 
+// Writes out the whole lines gathered, where a second has gone by since
+// the last write: called between blocks of a long read. Returns false once
+// any output has been lost.
+bool output_keep_up();
+
 // Writes out all buffered output. Returns false when any output was lost.
 bool output_flush();
 
@@ -21,5 +28,6 @@ bool output_flush();
 void output_report_failure();
 
 // Starts standard output afresh: nothing gathered, no failure, its kind
-// asked again.
+// asked again, and what it has gathered kept should the process be
+// interrupted.
 void output_reset();

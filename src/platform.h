@@ -98,23 +98,34 @@ void error_words(int code, char* text, std::size_t size);
 
 // What the progress line (progress.h) needs of the system.
 
-// Where the progress line may be drawn: `watched` when standard error is a
-// terminal or console that someone watches (the process in its
-// foreground), and standard output is not a pipe, which a pager could own;
-// `columns`, the terminal's width, 80 where the system does not say.
+// Where the progress line may be drawn: `terminal` when standard error is
+// a terminal or console that someone watches and standard output is not a
+// pipe, which a pager could own; `foreground` while the process is its
+// terminal's foreground job, asked anew at every call (always, where the
+// system has no job control); `columns`, the terminal's width now, 80
+// where the system does not say.
 struct terminal_view {
-  bool watched;
+  bool terminal;
+  bool foreground;
   std::size_t columns;
 };
 terminal_view progress_terminal();
 
-// A clock that only goes forward, in milliseconds, wrapping past 2^32.
+// A clock that only goes forward, in milliseconds, wrapping past 2^32,
+// and still while the process is stopped (Ctrl-Z), so that a rate leaves
+// that time out.
 std::uint32_t clock_milliseconds();
 
-// Should the process be interrupted (Ctrl-C, or asked to end), first
-// writes the first `*length` bytes of `text` to standard error, then ends
-// as it would have. `*length` may change at any time.
-void on_interrupt(const char* text, const volatile int* length);
+// What the process writes, should it be interrupted (Ctrl-C, or asked to
+// end), before it ends as it would have: first the first `*length` bytes
+// of the text given as `erase`, to standard error, then those of the one
+// given as `kept`, to standard output. Each owner sets its length to 0
+// while it writes those bytes itself, so that none is written twice.
+// Where the system stops jobs (Ctrl-Z), the `erase` text is also written
+// before the process stops, and its length set to 0. The lengths may
+// change at any time.
+enum class interrupt_text { erase, kept };
+void on_interrupt(interrupt_text which, const char* text, volatile int* length);
 
 // What the hints (hints.h) need of the system.
 

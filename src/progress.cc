@@ -13,6 +13,13 @@ namespace {
 constexpr std::uint32_t first_draw_after = 1000;  // milliseconds into the listing
 constexpr std::uint32_t redraw_every = 250;       // milliseconds, at the most often
 constexpr std::size_t widest = 160;               // columns a line takes at most
+// Columns the line leaves free at the terminal's edge: two for the ^C a
+// terminal echoes after it, which the erase then covers too, and the last
+// one, which some consoles wrap at as soon as it is written.
+constexpr std::size_t echo = 2;
+constexpr std::size_t margin = echo + 1;
+// Columns a name keeps before the figures make room for it.
+constexpr std::size_t name_least = 12;
 
 struct progress_state {
   bool on;               // a line may be drawn in this run
@@ -21,14 +28,16 @@ struct progress_state {
   const char* name;  // of the file being read
   std::uint64_t size, file_bytes, total_bytes;
   std::uint32_t listed;
-  std::uint32_t drawn_crc;  // of the text on the terminal, 0 when there is none
+  std::uint32_t drawn_crc;  // of the text drawn last
 };
 progress_state state;
 
-// What takes the line away: a carriage return, blanks over it and another.
-// The interrupt handler may write it at any time, so its length is set
-// only once the text is whole.
-char erase_text[widest + 2];
+// What takes the line away: a carriage return, blanks over it and the
+// echo after it, and another. The interrupt handler may write it at any
+// time, and a stop (Ctrl-Z) sets its length to 0 once it has; so the
+// length is set only once the text is whole, and is 0 whenever no line is
+// on the terminal.
+char erase_text[widest + echo + 2];
 volatile int erase_length = 0;
 
 // Appends pieces of a line left to right. All its arithmetic is in 32
@@ -92,65 +101,107 @@ struct composed_line {
   std::size_t length, columns;
 };
 
+// A piece of the line other than the name: its text, in ASCII.
+struct field {
+  char text[32];
+  std::size_t length;
+};
+
 // Composes the line for `columns` columns into `line` (room for `room`
 // bytes): the files listed so far where the listing goes elsewhere, the
-// file's name as names print, cut between characters to what is left,
-// then how far it is and how fast. Where even the figures do not fit,
-// they are cut and the name left out.
+// file's name as names print, how far it is, the bytes read and how fast.
+// Where they do not all fit, whole fields go, the least useful first (the
+// rate, the count, the bytes, how far), until the name has room for a few
+// characters; it is then cut between characters to what is left.
 composed_line compose(char* line, std::size_t room, std::size_t columns, std::uint32_t now) {
-  line_builder out{line};
+  field listed{}, percent{}, bytes{}, speed{};
+  line_builder out{listed.text};
   if (!state.stdout_terminal) {
     out.decimal(state.listed);
     out.text(" listed  ");
+    listed.length = static_cast<std::size_t>(out.next - listed.text);
   }
-  const std::size_t head = static_cast<std::size_t>(out.next - line);
-  char figures[64];
-  line_builder tail{figures};
-  if (const int percent = percent_read(); percent >= 0) {
-    tail.text("  ");
-    tail.decimal(static_cast<std::uint32_t>(percent));
-    tail.text("%");
+  if (const int read = percent_read(); read >= 0) {
+    out = {percent.text};
+    out.text("  ");
+    out.decimal(static_cast<std::uint32_t>(read));
+    out.text("%");
+    percent.length = static_cast<std::size_t>(out.next - percent.text);
   }
-  tail.text("  ");
-  tail.size(state.file_bytes);
-  tail.text("  ");
-  tail.size(rate(now - state.start));
-  tail.text("/s");
-  const std::size_t tail_length = static_cast<std::size_t>(tail.next - figures);
+  out = {bytes.text};
+  out.text("  ");
+  out.size(state.file_bytes);
+  bytes.length = static_cast<std::size_t>(out.next - bytes.text);
+  out = {speed.text};
+  out.text("  ");
+  out.size(rate(now - state.start));
+  out.text("/s");
+  speed.length = static_cast<std::size_t>(out.next - speed.text);
 
-  if (head + tail_length >= columns) {
-    std::memcpy(out.next, figures, tail_length);
-    return {columns, columns};
+  const std::size_t name_length = std::strlen(state.name);
+  const std::size_t name_columns = print_form(line, room, columns, state.name, name_length).columns;
+  const std::size_t name_wants = name_columns < name_least ? name_columns : name_least;
+  field* const least_useful_first[] = {&speed, &listed, &bytes, &percent};
+  for (field* dropped : least_useful_first) {
+    if (listed.length + name_wants + percent.length + bytes.length + speed.length <= columns) break;
+    dropped->length = 0;
   }
+  const std::size_t figures = percent.length + bytes.length + speed.length;
+  std::size_t length = 0, used = 0;
+  const auto put = [&](const field& f) {
+    std::memcpy(line + length, f.text, f.length);
+    length += f.length;
+    used += f.length;
+  };
+  put(listed);
   const printed_text name =
-      print_form(out.next, room - head - tail_length, columns - head - tail_length, state.name,
-                 std::strlen(state.name));
-  std::memcpy(out.next + name.written, figures, tail_length);
-  return {head + name.written + tail_length, head + name.columns + tail_length};
+      print_form(line + length, room - length - figures, columns - used - figures, state.name,
+                 name_length);
+  length += name.written;
+  used += name.columns;
+  put(percent);
+  put(bytes);
+  put(speed);
+  return {length, used};
+}
+
+// Writes the first `count` columns of the erasing text, and its closing
+// carriage return.
+void write_erase(std::size_t count) {
+  error_write(erase_text, 1 + count);
+  error_write("\r", 1);
 }
 
 void draw(std::uint32_t now) {
   const terminal_view view = progress_terminal();
-  if (!view.watched || view.columns < 2) return;
-  const std::size_t columns = view.columns - 1 < widest ? view.columns - 1 : widest;
-  // A carriage return, the text, and blanks where the line before was
-  // longer.
-  static char out[1 + 2 * widest + widest];
-  out[0] = '\r';
-  const composed_line line = compose(out + 1, 2 * widest, columns, now);
-  const std::uint32_t crc = ~crc32_update(nullptr, reinterpret_cast<unsigned char*>(out + 1),
+  // A job in the background never writes to the terminal: with `stty
+  // tostop` the write would stop it.
+  if (!view.terminal || !view.foreground || view.columns <= margin) return;
+  const std::size_t columns = view.columns - margin < widest ? view.columns - margin : widest;
+  // Blanks over the line before, no wider than the terminal is now, a
+  // carriage return, and the text.
+  static char out[2 + widest + echo + 2 * widest];
+  const int before = erase_length;
+  std::size_t used = 0;
+  out[used++] = '\r';
+  if (before > 0) {
+    const std::size_t cover = static_cast<std::size_t>(before) - 2;
+    used += cover < view.columns ? cover : view.columns;
+    std::memset(out + 1, ' ', used - 1);
+    out[used++] = '\r';
+  }
+  const composed_line line = compose(out + used, 2 * widest, columns, now);
+  const std::uint32_t crc = ~crc32_update(nullptr, reinterpret_cast<unsigned char*>(out + used),
                                           static_cast<std::uint16_t>(line.length));
-  if (crc == state.drawn_crc) return;
-  std::size_t used = 1 + line.length;
-  for (std::size_t c = line.columns; c + 2 < static_cast<std::size_t>(erase_length); ++c)
-    out[used++] = ' ';
+  // The same text again, while it still shows, is not written.
+  if (before > 0 && crc == state.drawn_crc) return;
   erase_length = 0;
-  error_write(out, used);
+  error_write(out, used + line.length);
   state.drawn_crc = crc;
   erase_text[0] = '\r';
-  std::memset(erase_text + 1, ' ', line.columns);
-  erase_text[line.columns + 1] = '\r';
-  erase_length = static_cast<int>(line.columns + 2);
+  std::memset(erase_text + 1, ' ', line.columns + echo);
+  erase_text[line.columns + echo + 1] = '\r';
+  erase_length = static_cast<int>(line.columns + echo + 2);
 }
 
 // Draws the line when it is due.
@@ -166,13 +217,13 @@ void tick() {
 void progress_begin() {
   state = progress_state{};
   erase_length = 0;
-  state.on = progress_terminal().watched;
+  state.on = progress_terminal().terminal;
   if (!state.on) return;
   state.stdout_terminal = stdout_kind().interactive;
   state.start = clock_milliseconds();
   state.next_draw = state.start + first_draw_after;
   state.name = "";
-  on_interrupt(erase_text, &erase_length);
+  on_interrupt(interrupt_text::erase, erase_text, &erase_length);
 }
 
 void progress_file(const char* name, stream_handle stream) {
@@ -195,9 +246,14 @@ void progress_listed() {
 }
 
 void progress_erase() {
-  if (erase_length == 0) return;
   const int length = erase_length;
+  if (length == 0) return;
   erase_length = 0;
-  error_write(erase_text, static_cast<std::size_t>(length));
-  state.drawn_crc = 0;
+  // A job sent to the background without a stop has no line of its own
+  // on the terminal to take away any more.
+  const terminal_view view = progress_terminal();
+  if (!view.foreground) return;
+  // A terminal narrowed since the line was drawn cut it at its new width.
+  const std::size_t cover = static_cast<std::size_t>(length) - 2;
+  write_erase(cover < view.columns ? cover : view.columns);
 }

@@ -77,8 +77,10 @@ TEST(Progress, ShowsOnlyWhereWatchedAndOnlyAfterASecond) {
       {"nine reads of 100 ms end before a second", slow_read(8, 100), false},
       {"eleven reads of 100 ms pass it", slow_read(10, 100), true},
       {"a terminal nobody watches", slow_read(100, 100), false},
+      {"a job in the background", slow_read(100, 100), false},
   };
   cases[2].system.stderr_watched = false;
+  cases[3].system.background = true;
   for (const auto& c : cases) {
     const fake_result result = fake_run(c.system, {"*"});
     EXPECT_EQ(!result.err.empty(), c.drawn) << c.what << ": " << result.err;
@@ -102,6 +104,52 @@ TEST(Progress, SaysWhichFileHowFarAndHowFast) {
   ASSERT_FALSE(drawn.empty());
   // After 51 reads of 20 KiB, 20 ms apart: half the file, at 1000 KiB a second.
   EXPECT_EQ(drawn.front(), "big.bin  50%  1.0 MiB  1.0 MiB/s");
+  // The erase covers the line and the ^C a terminal may have echoed after it.
+  EXPECT_NE(result.err.find("MiB/s\r" + std::string(32 + 2, ' ') + "\r"), std::string::npos);
+}
+
+TEST(Progress, ANarrowTerminalDropsWholeFieldsTheLeastUsefulFirst) {
+  struct {
+    std::size_t columns;
+    bool listing_elsewhere;
+    const char* first;  // the first drawing
+  } const cases[] = {
+      {80, false, "big.bin  50%  1.0 MiB  1.0 MiB/s"},
+      // The line leaves three columns free: the last, and two for an echoed ^C.
+      {35, false, "big.bin  50%  1.0 MiB  1.0 MiB/s"},
+      {34, false, "big.bin  50%  1.0 MiB"},
+      {24, false, "big.bin  50%  1.0 MiB"},
+      {23, false, "big.bin  50%"},
+      {15, false, "big.bin  50%"},
+      {14, false, "big.bin"},
+      {8, false, "big.b"},
+      {80, true, "0 listed  big.bin  50%  1.0 MiB  1.0 MiB/s"},
+      {44, true, "0 listed  big.bin  50%  1.0 MiB"},
+      {33, true, "big.bin  50%  1.0 MiB"},
+  };
+  for (const auto& c : cases) {
+    fake_system system = slow_read(100, 20, c.columns);
+    system.interactive = !c.listing_elsewhere;
+    const std::vector<std::string> drawn = drawings(fake_run(system, {"*"}).err);
+    ASSERT_FALSE(drawn.empty()) << c.columns;
+    EXPECT_EQ(drawn.front(), c.first) << c.columns;
+  }
+}
+
+TEST(Progress, ANarrowedTerminalKeepsNothingOfTheWiderLine) {
+  // 100 columns, then 20 from 1.6 s on, while the line shows.
+  fake_system system = slow_read(200, 10, 100);
+  system.interactive = false;
+  system.resizes = {{1600, 20}};
+  const std::string err = fake_run(system, {"*"}).err;
+  const std::size_t narrowed = err.find("\r", err.find("0 listed  big.bin  75%"));
+  ASSERT_NE(narrowed, std::string::npos) << err;
+  // From then on, no run of text between carriage returns passes the
+  // twentieth column, so none wraps onto the next row.
+  std::size_t start = narrowed + 1;
+  for (std::size_t end; (end = err.find('\r', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 20u) << err.substr(start, end - start);
+  EXPECT_EQ(screen(err), std::vector<std::string>{""});
 }
 
 TEST(Progress, LeavesNoTrace) {

@@ -77,6 +77,7 @@ int stream_read(stream_handle stream, unsigned char*, std::size_t size, const un
   const fake_file& file = disk.files[static_cast<std::size_t>(stream)];
   long long& at = read_so_far[static_cast<std::size_t>(stream)];
   now += disk.milliseconds_per_read;
+  ++seen.reads;
   const std::size_t left = file.contents.size() - static_cast<std::size_t>(at);
   *count = left < size ? left : size;
   // A block that would reach past the failing byte fails whole, as a
@@ -111,6 +112,7 @@ std::size_t whole_characters(const char* bytes, std::size_t count) {
 
 int stdout_write(const char* bytes, std::size_t count, std::size_t* taken) {
   seen.writes.push_back(count);
+  seen.write_times.push_back(now);
   if (disk.console) count = whole_characters(bytes, count);
   *taken = count;
   if (disk.stdout_fails_at >= 0 &&
@@ -150,11 +152,16 @@ path_kind path_kind_of(const char* path) {
 
 void process_exit(int status) { std::exit(status); }
 
-terminal_view progress_terminal() { return {disk.stderr_watched, disk.columns}; }
+terminal_view progress_terminal() {
+  std::size_t columns = disk.columns;
+  for (const auto& [after, width] : disk.resizes)
+    if (now >= after) columns = width;
+  return {disk.stderr_watched, !disk.background, columns};
+}
 
 std::uint32_t clock_milliseconds() { return now; }
 
-void on_interrupt(const char*, const volatile int*) {}
+void on_interrupt(interrupt_text, const char*, volatile int*) {}
 
 fake_result fake_run(const fake_system& given, const std::vector<std::string>& arguments) {
   disk = given;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct fake_file {
@@ -35,6 +36,9 @@ struct fake_system {
   // test says: by so much at each open and at each read.
   bool stderr_watched = false;
   std::size_t columns = 80;
+  bool background = false;  // the job is outside its terminal's foreground
+  // The terminal's width from a time on: (milliseconds, columns), in order.
+  std::vector<std::pair<std::uint32_t, std::size_t>> resizes;
   std::uint32_t milliseconds_per_open = 0, milliseconds_per_read = 0;
 };
 
@@ -44,6 +48,8 @@ struct fake_result {
   std::vector<std::string> opened;  // the paths opened, in order
   int most_open = 0;                // the most streams open at once
   std::vector<std::size_t> writes;  // the size of each write to standard output
+  std::vector<std::uint32_t> write_times;  // the clock at each of them
+  std::size_t reads = 0;                   // blocks read, from every file
   std::string terminal;             // standard output and error, as they were written, in turn
 };
 

@@ -8,4 +8,4 @@
 inline constexpr std::size_t open_path_size = 4096;
 
 // Small, so that a listing of a few lines fills it more than once.
-inline constexpr std::size_t output_buffer_size = 64;
+inline constexpr std::size_t output_buffer_size = 128;

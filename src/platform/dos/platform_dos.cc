@@ -51,20 +51,22 @@ constexpr std::uint16_t bios_ticks = 0x6C;    // double word: timer ticks since 
 
 }  // namespace
 
-// What the Ctrl-C handler writes, and the handler it takes over from.
-// Named for the handler's code below.
+// What the Ctrl-C handler writes, by interrupt_text (the progress line's
+// erasing text to handle 2, then the listing's whole lines to handle 1),
+// and the handler it takes over from. Named for the handler's code below.
 extern "C" {
-const char* break_text;
-const volatile int* break_length;
+const char* break_texts[2];
+volatile int* break_lengths[2];
 std::uint16_t break_previous[2];  // offset, segment
 void on_break();
 }
 
 // DOS calls INT 23h on Ctrl-C, with any segment in DS: the handler reads
-// its data through CS, the program's one segment. It writes the erasing
-// text to standard error (function 40h is allowed here), then goes on to
-// the handler before it, which ends the program as it always did. Plain
-// 16-bit code, so that the far jump takes a 16-bit offset and a segment.
+// its data through CS, the program's one segment. It writes each text
+// whose length is set (function 40h is allowed here) and zeroes that
+// length, then goes on to the handler before it, which ends the program
+// as it always did. Plain 16-bit code, so that the far jump takes a 16-bit
+// offset and a segment; each length is below 64 KiB.
 asm(R"(
     .pushsection .text
     .code16
@@ -77,20 +79,29 @@ on_break:
     pushw %ds
     pushw %cs
     popw %ds
-    movw break_length, %si
-    movw (%si), %cx         # the length, which is below 64 KiB
-    jcxz 1f
-    movw break_text, %dx
     movw $2, %bx
-    movb $0x40, %ah
-    int $0x21
-1:  popw %ds
+    movw break_lengths, %si
+    movw break_texts, %dx
+    call 2f
+    movw $1, %bx
+    movw break_lengths+4, %si
+    movw break_texts+4, %dx
+    call 2f
+    popw %ds
     popw %si
     popw %dx
     popw %cx
     popw %bx
     popw %ax
     ljmp *%cs:break_previous
+2:  testw %si, %si          # no text given
+    jz 3f
+    xorw %cx, %cx
+    xchgw (%si), %cx
+    jcxz 3f
+    movb $0x40, %ah
+    int $0x21
+3:  ret
     .code16gcc
     .popsection
 )");
@@ -155,11 +166,13 @@ void process_exit(int status) {
 
 terminal_view progress_terminal() {
   // Handle 2 a device, and the console's output (bits 7 and 1 of its
-  // device information). DOS has no pipes: | goes through a file.
+  // device information). DOS has no pipes (| goes through a file) and no
+  // background jobs. The width is the BIOS's now, as a mode change may
+  // have changed it.
   dos_registers registers{0x4400, standard_error, 0, 0};
   const bool console = !dos_call(&registers) && (registers.dx & 0x82) == 0x82;
   const std::uint16_t columns = static_cast<std::uint16_t>(bios_double_word(bios_columns));
-  return {console, columns != 0 ? columns : 80u};
+  return {console, true, columns != 0 ? columns : 80u};
 }
 
 // The BIOS's ticks come 18.2 a second, 54.9 ms apart: 55 is near enough
@@ -167,9 +180,10 @@ terminal_view progress_terminal() {
 // and the line is drawn once out of turn.
 std::uint32_t clock_milliseconds() { return bios_double_word(bios_ticks) * 55u; }
 
-void on_interrupt(const char* text, const volatile int* length) {
-  break_text = text;
-  break_length = length;
+void on_interrupt(interrupt_text which, const char* text, volatile int* length) {
+  break_texts[static_cast<int>(which)] = text;
+  break_lengths[static_cast<int>(which)] = length;
+  if (break_previous[1] != 0) return;
   // The vector before, from 35h (ES:BX), then ours with 25h (DS:DX). DOS
   // puts the one it had back when the program ends.
   std::uint16_t segment, offset;

@@ -103,16 +103,76 @@ void begin_stream(int descriptor, off_t size) {
   bytes_read = 0;
 }
 
-// What the interrupt handler writes before the process ends.
-const char* interrupt_text = nullptr;
-const volatile int* interrupt_length = nullptr;
+// What the signal handlers write: the progress line's erasing text, to
+// standard error, then the listing's whole lines, to standard output.
+struct interrupt_write {
+  const char* text = nullptr;
+  volatile int* length = nullptr;
+};
+interrupt_write interrupt_writes[2];  // by interrupt_text
+
+void write_interrupt_text(interrupt_text which, int descriptor) {
+  const interrupt_write& kept = interrupt_writes[static_cast<int>(which)];
+  if (!kept.length) return;
+  const int length = *kept.length;
+  *kept.length = 0;
+  if (length > 0) write_all(descriptor, kept.text, static_cast<std::size_t>(length));
+}
 
 void on_signal(int signal_number) {
-  const int length = *interrupt_length;
-  if (length > 0) (void)!write(STDERR_FILENO, interrupt_text, static_cast<std::size_t>(length));
+  write_interrupt_text(interrupt_text::erase, STDERR_FILENO);
+  write_interrupt_text(interrupt_text::kept, STDOUT_FILENO);
   // The handler was reset on entry: the signal now ends the process, so
   // that its parent sees how it ended.
   raise(signal_number);
+}
+
+// Milliseconds the process has spent stopped, which its clock leaves out.
+volatile std::uint32_t stopped_for = 0;
+
+std::uint32_t system_milliseconds() {
+  // Read once a block: Linux's coarse clock is a few nanoseconds, without
+  // a system call, and its few milliseconds' steps are fine enough here.
+#ifdef CLOCK_MONOTONIC_COARSE
+  constexpr clockid_t clock = CLOCK_MONOTONIC_COARSE;
+#else
+  constexpr clockid_t clock = CLOCK_MONOTONIC;
+#endif
+  timespec now;
+  clock_gettime(clock, &now);
+  return static_cast<std::uint32_t>(now.tv_sec) * 1000u +
+         static_cast<std::uint32_t>(now.tv_nsec / 1000000);
+}
+
+void on_stop(int);
+
+// Installs `handler` for `signal_number`, unless the process was started
+// with it ignored: such a signal stays ignored.
+void catch_signal(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action = {};
+  if (sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) return;
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal_number, &action, nullptr);
+}
+
+// Ctrl-Z: the line comes off the terminal, then the process stops as it
+// would have; once it goes on, the time stopped is left out of its clock,
+// and the line is drawn again where the job is in the foreground.
+void on_stop(int) {
+  const int saved_errno = errno;
+  write_interrupt_text(interrupt_text::erase, STDERR_FILENO);
+  const std::uint32_t stopped_at = system_milliseconds();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  stopped_for = stopped_for + (system_milliseconds() - stopped_at);
+  catch_signal(SIGTSTP, on_stop, SA_RESTART);
+  errno = saved_errno;
 }
 
 }  // namespace
@@ -190,47 +250,27 @@ void error_words(int code, char* text, std::size_t size) {
 void process_exit(int status) { std::exit(status); }
 
 terminal_view progress_terminal() {
-  terminal_view view{false, 80};
-  // A terminal, and the process in its foreground: a job in the
-  // background draws nothing.
-  if (!isatty(STDERR_FILENO) || tcgetpgrp(STDERR_FILENO) != getpgrp()) return view;
+  terminal_view view{false, false, 80};
+  if (!isatty(STDERR_FILENO)) return view;
   // A pager or filter reading standard output may own the terminal.
   struct stat output;
   if (fstat(STDOUT_FILENO, &output) == 0 && (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode)))
     return view;
+  view.terminal = true;
+  view.foreground = tcgetpgrp(STDERR_FILENO) == getpgrp();
 #ifdef TIOCGWINSZ  // not POSIX's, but every system that has terminals has it
   winsize size;
   if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) view.columns = size.ws_col;
 #endif
-  view.watched = true;
   return view;
 }
 
-std::uint32_t clock_milliseconds() {
-  // Read once a block: Linux's coarse clock is a few nanoseconds, without
-  // a system call, and its few milliseconds' steps are fine enough here.
-#ifdef CLOCK_MONOTONIC_COARSE
-  constexpr clockid_t clock = CLOCK_MONOTONIC_COARSE;
-#else
-  constexpr clockid_t clock = CLOCK_MONOTONIC;
-#endif
-  timespec now;
-  clock_gettime(clock, &now);
-  return static_cast<std::uint32_t>(now.tv_sec) * 1000u +
-         static_cast<std::uint32_t>(now.tv_nsec / 1000000);
-}
+std::uint32_t clock_milliseconds() { return system_milliseconds() - stopped_for; }
 
-void on_interrupt(const char* text, const volatile int* length) {
-  interrupt_text = text;
-  interrupt_length = length;
+void on_interrupt(interrupt_text which, const char* text, volatile int* length) {
+  interrupt_writes[static_cast<int>(which)] = {text, length};
   static const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-  for (const int signal_number : signals) {
-    struct sigaction action = {};
-    // A signal the process was started to ignore stays ignored.
-    if (sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(signal_number, &action, nullptr);
-  }
+  for (const int signal_number : signals) catch_signal(signal_number, on_signal, SA_RESETHAND);
+  // Only the progress line has anything to do at a stop.
+  if (which == interrupt_text::erase) catch_signal(SIGTSTP, on_stop, SA_RESTART);
 }

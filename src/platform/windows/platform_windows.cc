@@ -72,13 +72,43 @@ void find_output() {
   output_is_console = is_console(output_handle);
 }
 
-// What the console's control handler writes before the process ends.
-const char* interrupt_text = nullptr;
-const volatile int* interrupt_length = nullptr;
+// What the console's control handler writes before the process ends: the
+// progress line's erasing text, to standard error, then the listing's
+// whole lines, to standard output.
+struct interrupt_write {
+  const char* text = nullptr;
+  volatile int* length = nullptr;
+};
+interrupt_write interrupt_writes[2];  // by interrupt_text
+
+// The thread that runs the listing, which the handler's own thread holds
+// still while it writes, so that the two never write the same bytes.
+HANDLE listing_thread = nullptr;
+
+// Takes the length of `which`'s text, leaving 0 in its place.
+std::size_t take_length(interrupt_text which) {
+  const interrupt_write& write = interrupt_writes[static_cast<int>(which)];
+  if (!write.length) return 0;
+  const int length = *write.length;
+  *write.length = 0;
+  return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
 
 BOOL WINAPI on_control(DWORD) {
-  const int length = *interrupt_length;
-  if (length > 0) error_write(interrupt_text, static_cast<std::size_t>(length));
+  if (listing_thread) {
+    SuspendThread(listing_thread);
+    // A thread is held only once the system has stopped it: asking for its
+    // registers waits for that.
+    CONTEXT context;
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(listing_thread, &context);
+  }
+  if (const std::size_t length = take_length(interrupt_text::erase))
+    error_write(interrupt_writes[0].text, length);
+  if (const std::size_t length = take_length(interrupt_text::kept)) {
+    std::size_t taken;
+    stdout_write(interrupt_writes[1].text, length, &taken);
+  }
   // The next handler, the system's, ends the process as it would have.
   return FALSE;
 }
@@ -166,7 +196,9 @@ void error_words(int code, char* text, std::size_t size) {
 void process_exit(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 terminal_view progress_terminal() {
-  terminal_view view{false, 80};
+  // A console has no background jobs: the width is read at each call, as
+  // the window may have been resized.
+  terminal_view view{false, true, 80};
   const HANDLE error_handle = GetStdHandle(STD_ERROR_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO console;
   // A console, and standard output no pipe, which a pager could own.
@@ -174,14 +206,16 @@ terminal_view progress_terminal() {
     return view;
   if (GetConsoleScreenBufferInfo(error_handle, &console) && console.dwSize.X > 0)
     view.columns = static_cast<std::size_t>(console.dwSize.X);
-  view.watched = true;
+  view.terminal = true;
   return view;
 }
 
 std::uint32_t clock_milliseconds() { return GetTickCount(); }
 
-void on_interrupt(const char* text, const volatile int* length) {
-  interrupt_text = text;
-  interrupt_length = length;
+void on_interrupt(interrupt_text which, const char* text, volatile int* length) {
+  interrupt_writes[static_cast<int>(which)] = {text, length};
+  if (listing_thread) return;
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &listing_thread,
+                  THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, 0);
   SetConsoleCtrlHandler(on_control, TRUE);
 }
