@@ -6,6 +6,7 @@
 #include "line_format.h"
 #include "platform.h"
 #include "printable.h"
+#include "search/file_search.h"
 #include "shell.h"
 
 namespace {
@@ -59,19 +60,42 @@ const char* common_extension(int argc, const char* const* argv) {
   return common;
 }
 
+// What common_folder returns where the arguments are in several folders.
+constexpr std::size_t not_one_folder = ~std::size_t{0};
+
+// The length of the folder `name`, a path the shell expanded, names
+// before its last separator as the shell writes it (0 for the current one).
+std::size_t folder_length(const char* name) {
+  const char* last = std::strrchr(name, shell.separator);
+  return last ? static_cast<std::size_t>(last + 1 - name) : 0;
+}
+
+// The length of the folder every argument is in, or not_one_folder where
+// they differ.
+std::size_t common_folder(int argc, const char* const* argv) {
+  const std::size_t folder = folder_length(argv[1]);
+  for (int i = 2; i < argc; ++i)
+    if (folder_length(argv[i]) != folder || std::strncmp(argv[i], argv[1], folder) != 0)
+      return not_one_folder;
+  return folder;
+}
+
 bool looks_like_option(const char* pattern) {
   return pattern[0] == '-' || (shell.slash_options && std::strncmp(pattern, "/?", 2) == 0);
 }
 
 // Says, as the user would type it, `before`, the first `length` bytes of
-// `text` and `after`.
-void say_example(const char* before, const char* text, std::size_t length, const char* after) {
+// `text`, `after` and `last`.
+void say_example(const char* before, const char* text, std::size_t length, const char* after,
+                 const char* last = "") {
   static char example[open_path_size + 8];
-  const std::size_t before_length = std::strlen(before), after_length = std::strlen(after);
-  if (before_length + length + after_length >= sizeof example) return;
+  const std::size_t before_length = std::strlen(before), after_length = std::strlen(after),
+                    last_length = std::strlen(last);
+  if (before_length + length + after_length + last_length >= sizeof example) return;
   std::memcpy(example, before, before_length);
   std::memcpy(example + before_length, text, length);
-  std::memcpy(example + before_length + length, after, after_length + 1);
+  std::memcpy(example + before_length + length, after, after_length);
+  std::memcpy(example + before_length + length + after_length, last, last_length + 1);
   say_quoted(example);
 }
 
@@ -82,6 +106,42 @@ const char* folder_star(const char* folder, std::size_t length, pattern_split sp
   if (is_separator(folder[length - 1]) || length == split.drive_length) return "*";
   static const char separated[] = {shell.separator, '*', '\0'};
   return separated;
+}
+
+// Room for a pattern the hints build to try.
+char tried[open_path_size + 8];
+
+// True when `pattern` finds a file whose name is the first `length` bytes
+// of `name`, or any file where `name` is null: a hint that offers it is
+// then true.
+bool finds(const char* pattern, const char* name = nullptr, std::size_t length = 0) {
+  find_record record;
+  bool found = false;
+  while (!found && next_match(pattern, &record))
+    found = !name ||
+            (std::strlen(record.name) == length && std::memcmp(record.name, name, length) == 0);
+  search_reset();
+  return found;
+}
+
+// On a system where `\` is a character of names, says how to reach the
+// file that a pattern holding it names here, when there is one: `\`
+// separates folders in a pattern, and `?` matches it.
+bool hint_backslash(const char* pattern) {
+  const char* last = std::strrchr(pattern, '/');
+  const char* name = last ? last + 1 : pattern;
+  const std::size_t length = std::strlen(pattern);
+  if (shell.separator != '/' || !std::strchr(name, '\\') || length >= sizeof tried) return false;
+  std::memcpy(tried, pattern, length + 1);
+  for (char* c = tried + (name - pattern); *c != '\0'; ++c)
+    if (*c == '\\') *c = '?';
+  if (!finds(tried, name, std::strlen(name))) return false;
+  say("zeplorn: \\ separates folders in a pattern; for the file ");
+  say_typed(name, std::strlen(name));
+  say(" here: zeplorn ");
+  say_quoted(tried);
+  end_line();
+  return true;
 }
 
 // On a system without drives, says how to reach what a pattern that
@@ -95,6 +155,13 @@ void hint_name_here(const char* pattern, pattern_split split) {
         folder_error(pattern, split.prefix_length) == 0) {
       say("; for the folder of that name here: zeplorn ");
       say_example(here, pattern, length, "");
+    } else if (split.prefix_length == split.drive_length && length + 2 < sizeof tried) {
+      // The wildcards are in the current folder: the names they match here.
+      std::memcpy(tried, here, 2);
+      std::memcpy(tried + 2, pattern, length + 1);
+      if (!finds(tried)) return;
+      say("; for the files it matches here: zeplorn ");
+      say_quoted(tried);
     }
     return;
   }
@@ -116,10 +183,15 @@ void hint_arguments(int argc, const char* const* argv) {
   say_number(static_cast<std::size_t>(argc - 1));
   say(" arguments, but one pattern is taken");
   if (shell.expands_wildcards) {
-    const char* extension = common_extension(argc, argv);
-    say("; quote it so that the shell passes it whole, for example: zeplorn '*.");
-    say(extension ? extension : "*");
-    say("'");
+    say("; quote it so that the shell passes it whole");
+    // An example in another folder would list other files: where the
+    // names are not all in one folder, none is given.
+    const std::size_t folder = common_folder(argc, argv);
+    if (folder != not_one_folder) {
+      const char* extension = common_extension(argc, argv);
+      say(", for example: zeplorn ");
+      say_example("", argv[1], folder, extension ? "*." : "*.*", extension ? extension : "");
+    }
   }
   end_line();
 }
@@ -141,14 +213,21 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
              pattern[length - 1] == '\'') {
     say("zeplorn: this shell passes quotes on to the program; without them: zeplorn ");
     say_example("", pattern + 1, length - 2, "");
+  } else if (hint_backslash(pattern)) {
+    return;
   } else if (const int error = folder_error(pattern, split.prefix_length); error != 0) {
     char reason[256];
     error_words(error, reason, sizeof reason);
     say("zeplorn: can't search ");
-    if (split.prefix_length == 0)
+    if (split.prefix_length == 0) {
       say(".");
-    else
+    } else if (split.prefix_length == split.drive_length) {
+      // A bare drive: its colon is not followed by another.
+      say("drive ");
+      say_typed(pattern, 1);
+    } else {
       say_typed(pattern, split.prefix_length);
+    }
     say(": ");
     say_typed(reason, std::strlen(reason));
     if (shell.expands_wildcards && pattern[0] == '~')
@@ -158,8 +237,16 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
   } else if (const path_kind kind = path_kind_of(pattern); kind == path_kind::folder) {
     say("zeplorn: ");
     say_typed(pattern, length);
-    say(" is a folder; to list its files: zeplorn ");
-    say_example("", pattern, length, folder_star(pattern, length, split));
+    if (const int unread = folder_error(pattern, length); unread != 0) {
+      // Its files could not be listed either: the example would fail.
+      char reason[256];
+      error_words(unread, reason, sizeof reason);
+      say(" is a folder, and its files can't be listed: ");
+      say_typed(reason, std::strlen(reason));
+    } else {
+      say(" is a folder; to list its files: zeplorn ");
+      say_example("", pattern, length, folder_star(pattern, length, split));
+    }
   } else if (kind == path_kind::device || kind == path_kind::fifo || kind == path_kind::other) {
     say("zeplorn: ");
     say_typed(pattern, length);

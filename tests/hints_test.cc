@@ -24,7 +24,8 @@ struct hint_case {
 };
 
 // A folder holding a.txt, b.txt, sub/x.txt, a plain file f, a folder and
-// a file whose names look like drives, and a FIFO.
+// files whose names look like drives, a file whose name holds a
+// backslash, and a FIFO.
 class Hints : public testing::Test {
  protected:
   void SetUp() override {
@@ -36,6 +37,8 @@ class Hints : public testing::Test {
     ASSERT_EQ(mkdir((folder / "s\x1b[2Jd").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((folder / "C:").c_str(), 0755), 0);
     write_file(folder / "x:y", "abc");
+    write_file(folder / "C:x", "abc");
+    write_file(folder / "back\\slash", "abc");
     ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
   }
 
@@ -73,6 +76,20 @@ TEST_F(Hints, SayWhyNothingWasListed) {
       {{"a.", "b."}, "", usage, 2, "zeplorn: 2" + quote_it + "'*.*'\n"},
       {{"x.d\\a", "y.d\\a"}, "", usage, 2, "zeplorn: 2" + quote_it + "'*.*'\n"},
       {{"a.t x", "b.t x"}, "", usage, 2, "zeplorn: 2" + quote_it + "'*.*'\n"},
+      // The names' folder is kept, so that the example lists them; names
+      // in several folders get no example.
+      {{"sub/a.txt", "sub/b.txt"}, "", usage, 2, "zeplorn: 2" + quote_it + "'sub/*.txt'\n"},
+      {{"/u/it's/a.c", "/u/it's/b.c"},
+       "",
+       usage,
+       2,
+       "zeplorn: 2" + quote_it + "'/u/it'\\''s/*.c'\n"},
+      {{"a.txt", "sub/x.txt"},
+       "",
+       usage,
+       2,
+       "zeplorn: 2 arguments, but one pattern is taken; quote it so that the shell passes it "
+       "whole\n"},
       // A folder named alone, as DIR would take it.
       {{"sub"}, "", heading, 0, "zeplorn: sub is a folder; to list its files: zeplorn 'sub/*'\n"},
       // Named with either separator at its end, it takes only the star.
@@ -86,6 +103,12 @@ TEST_F(Hints, SayWhyNothingWasListed) {
        "Listing for sub\\\n" + heading,
        0,
        "zeplorn: sub\\ is a folder; to list its files: zeplorn 'sub\\*'\n"},
+      // A folder whose files cannot be listed: the example would fail.
+      {{"sub"},
+       "unreadable:sub",
+       heading,
+       0,
+       "zeplorn: sub is a folder, and its files can't be listed: Permission denied\n"},
       {{"s\x1b[2Jd"},
        "",
        heading,
@@ -130,7 +153,14 @@ TEST_F(Hints, SayWhyNothingWasListed) {
        "",
        heading,
        0,
-       "zeplorn: C:*.* begins with a drive, and drives name nothing on this system\n"},
+       drive + "C:*.*" +
+           " begins with a drive, and drives name nothing on this system; for the "
+           "files it matches here: zeplorn './C:*.*'\n"},
+      {{"D:*"},
+       "",
+       heading,
+       0,
+       "zeplorn: D:* begins with a drive, and drives name nothing on this system\n"},
       {{"C:"}, "", heading, 0, drive + "C:" + here + "folder" + reach + "'./C:/*'\n"},
       {{"C:/*.c"},
        "",
@@ -138,6 +168,14 @@ TEST_F(Hints, SayWhyNothingWasListed) {
        0,
        drive + "C:/*.c" + here + "folder" + reach + "'./C:/*.c'\n"},
       {{"x:y"}, "", heading, 0, drive + "x:y" + here + "file" + reach + "'./x:y'\n"},
+      // A backslash separates folders, but is a character of this
+      // system's names: ? reaches the file.
+      {{"back\\slash"},
+       "",
+       "Listing for back\\\n" + heading,
+       0,
+       "zeplorn: \\ separates folders in a pattern; for the file back\\slash here: zeplorn "
+       "'back?slash'\n"},
       // What is never read, named alone.
       {{"fifo"}, "", heading, 0, "zeplorn: fifo is a FIFO, and zeplorn never reads one\n"},
       {{"/dev/null"},

@@ -4,9 +4,16 @@
 model (pyte): it shows while a slow file is read, and leaves the screen
 exactly as the listing alone would; after SIGINT too, and the process
 then ends by that signal. Where standard output is a pipe, or standard
-error is not a terminal, nothing is drawn at all.
+error is not a terminal, nothing is drawn at all. Under job control,
+driven as a shell drives it (a process group of its own, tcsetpgrp,
+SIGTSTP and SIGCONT): a job stopped and sent to the background finishes
+by itself and never writes to the terminal, with `stty tostop` or
+without; a stopped job leaves no line on the screen; a narrowed terminal
+keeps nothing of the wider line. An interrupted run keeps the lines it
+listed, and a lost standard output ends the run at once.
 
     progress_terminal_test.py ZEPLORN FAULT_SHIM WORK_FOLDER
+    progress_terminal_test.py --shell ZEPLORN WORK_FOLDER TERMINAL_FD   (the shell, run by the test)
 """
 import fcntl
 import os
@@ -21,8 +28,68 @@ import time
 
 import pyte
 
+
+def shell(zeplorn, work, terminal):
+    """A job-control shell on the terminal `terminal` (a descriptor), its
+    session's leader, taking one command a line on standard input and
+    answering each on standard output:
+        tostop on|off   sets the terminal's TOSTOP flag
+        run OUTPUT      starts zeplorn '*' in a process group of its own, in
+                        the foreground, standard output to the file OUTPUT
+        bg, fg          puts the job in the background or the foreground
+                        and lets it go on (SIGCONT)
+        wait            waits until the job stops or ends; says how
+        say TEXT        writes TEXT to the terminal, as a prompt, each \\n in it a
+                        line end
+    """
+    fcntl.ioctl(terminal, termios.TIOCSCTTY, 0)
+    for number in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGTSTP, signal.SIGINT):
+        signal.signal(number, signal.SIG_IGN)
+    own_group = os.getpgrp()
+    job = None
+    for line in sys.stdin:
+        word, _, rest = line.rstrip("\n").partition(" ")
+        if word == "tostop":
+            attributes = termios.tcgetattr(terminal)
+            attributes[3] = (attributes[3] | termios.TOSTOP if rest == "on"
+                             else attributes[3] & ~termios.TOSTOP)
+            termios.tcsetattr(terminal, termios.TCSANOW, attributes)
+            answer = "ok"
+        elif word == "run":
+            environment = dict(os.environ, LD_PRELOAD=os.environ["JOB_PRELOAD"])
+
+            def as_a_job():
+                os.setpgid(0, 0)
+                for number in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGTSTP, signal.SIGINT):
+                    signal.signal(number, signal.SIG_DFL)
+            with open(rest, "wb") as output:
+                job = subprocess.Popen([zeplorn, "*"], cwd=work, env=environment, stdin=terminal,
+                                       stdout=output, stderr=terminal, preexec_fn=as_a_job)
+            os.tcsetpgrp(terminal, job.pid)
+            answer = "ok"
+        elif word in ("bg", "fg"):
+            os.tcsetpgrp(terminal, job.pid if word == "fg" else own_group)
+            os.killpg(job.pid, signal.SIGCONT)
+            answer = "ok"
+        elif word == "wait":
+            _, status = os.waitpid(job.pid, os.WUNTRACED)
+            if os.WIFSTOPPED(status):
+                answer = f"stopped {signal.Signals(os.WSTOPSIG(status)).name}"
+            else:
+                os.tcsetpgrp(terminal, own_group)
+                answer = f"exited {os.waitstatus_to_exitcode(status)}"
+        elif word == "say":
+            os.write(terminal, rest.encode().replace(b"\\n", b"\n"))
+            answer = "ok"
+        print(answer, flush=True)
+
+
+if sys.argv[1] == "--shell":
+    shell(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+    sys.exit(0)
+
 zeplorn, shim, work = sys.argv[1:4]
-COLUMNS, ROWS = 80, 24
+COLUMNS, ROWS = 100, 24
 # Each read of big.bin waits 300 ms: a slow disk, some three seconds in all.
 SLOW = {"LD_PRELOAD": shim, "ZEPLORN_FAULT": "slow:big.bin:300",
         "ASAN_OPTIONS": "verify_asan_link_order=0"}
@@ -37,6 +104,10 @@ def make_folder():
         out.write(bytes(range(256)) * 10000)
     with open(os.path.join(work, "c.txt"), "wb") as out:
         out.write(b"c")
+    # Read in some eighty reads, half a minute: far longer than any check
+    # of a lost output may take.
+    with open(os.path.join(work, "..", "huge.bin"), "wb") as out:
+        out.write(bytes(20 * 1024 * 1024))
 
 
 class Terminal:
@@ -73,6 +144,19 @@ class Terminal:
     def lines(self):
         with self.lock:
             return [line.rstrip() for line in self.screen.display if line.rstrip()]
+
+    def resize(self, columns):
+        with self.lock:
+            self.screen.resize(ROWS, columns)
+            fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, columns, 0, 0))
+
+    def key(self, byte):
+        """A key the user presses, as the terminal's line discipline takes it."""
+        os.write(self.master, byte)
+
+    def received(self):
+        with self.lock:
+            return len(self.raw)
 
     def settle(self):
         time.sleep(0.3)
@@ -170,6 +254,161 @@ child, _, seen = run(terminal.slave, terminal.slave, terminal, interrupt_after=2
 check(any(line.startswith("big.bin") for line in seen), f"the line showed before: {seen}")
 check(child.returncode == -signal.SIGINT, f"the process ended by SIGINT: {child.returncode}")
 check(terminal.lines() == listing[:3], f"what is left is the listing so far: {terminal.lines()}")
+
+# Job control, as a shell drives it.
+
+
+class Shell:
+    """The shell of shell() above, on `terminal`, for the test to drive."""
+
+    def __init__(self, terminal):
+        environment = dict(os.environ, JOB_PRELOAD=shim, ZEPLORN_FAULT=SLOW["ZEPLORN_FAULT"],
+                           ASAN_OPTIONS=SLOW["ASAN_OPTIONS"])
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", __file__, "--shell", zeplorn, work, str(terminal.slave)],
+            env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+            pass_fds=[terminal.slave], preexec_fn=os.setsid)
+
+    def do(self, command, timeout=60):
+        """The shell's answer to `command`, or "timed out"."""
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        answer = []
+        reader = threading.Thread(target=lambda: answer.append(self.process.stdout.readline()),
+                                  daemon=True)
+        reader.start()
+        reader.join(timeout)
+        return answer[0].strip() if answer else "timed out"
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=10)
+
+
+def rates(lines):
+    """The rates, in bytes a second, on the progress lines among `lines`."""
+    found = []
+    for line in lines:
+        words = line.split()
+        if len(words) >= 2 and words[-1].endswith("/s"):
+            unit = {"B/s": 1, "KiB/s": 1024, "MiB/s": 1024 ** 2}.get(words[-1])
+            if unit:
+                found.append(float(words[-2]) * unit)
+    return found
+
+
+job_listing = os.path.join(work, "..", "job.txt")
+
+# Ctrl-Z, then bg: the job finishes by itself, and from the background it
+# writes nothing to the terminal, even with tostop, where a write would
+# stop it; the shell's prompt and what the user typed stay.
+for tostop in ("on", "off"):
+    terminal = Terminal()
+    shell_process = Shell(terminal)
+    shell_process.do(f"tostop {tostop}")
+    shell_process.do(f"run {job_listing}")
+    time.sleep(2.0)
+    shown = terminal.lines()
+    terminal.key(b"\x1a")
+    stopped = shell_process.do("wait")
+    shell_process.do("say \\n$ ")
+    terminal.settle()
+    stopped_screen = terminal.lines()
+    mark = terminal.received()
+    shell_process.do("bg")
+    shell_process.do("say bg\\n$ typed")
+    ended = shell_process.do("wait", timeout=30)
+    terminal.settle()
+    shell_process.close()
+    what = f"with tostop {tostop}"
+    check(any(line.startswith("1 listed  big.bin") for line in shown),
+          f"{what}, the line shows in the foreground: {shown}")
+    check(stopped == "stopped SIGTSTP" and stopped_screen == ["$"],
+          f"{what}, Ctrl-Z stops the job and takes the line away: {stopped}, {stopped_screen}")
+    check(ended == "exited 0", f"{what}, the job in the background finishes by itself: {ended}")
+    with open(job_listing, "rb") as saved:
+        check(saved.read() == reference, f"{what}, the listing is whole")
+    check(terminal.raw[mark:] == b"bg\r\n$ typed",
+          f"{what}, nothing from the background reaches the terminal: {terminal.raw[mark:]!r}")
+    check(terminal.lines() == ["$ bg", "$ typed"], f"{what}, the prompt stays: {terminal.lines()}")
+
+# Ctrl-Z, then fg after three seconds: nothing of the line while stopped,
+# nor at the end; once drawn again, its rate leaves out the time stopped.
+terminal = Terminal()
+shell_process = Shell(terminal)
+shell_process.do(f"run {job_listing}")
+time.sleep(1.6)
+before = rates(terminal.lines())
+terminal.key(b"\x1a")
+stopped = shell_process.do("wait")
+time.sleep(3.0)
+stopped_screen = terminal.lines()
+shell_process.do("fg")
+time.sleep(0.8)
+after = rates(terminal.lines())
+ended = shell_process.do("wait", timeout=30)
+terminal.settle()
+shell_process.close()
+check(stopped == "stopped SIGTSTP" and stopped_screen == [],
+      f"while stopped, the screen is blank: {stopped}, {stopped_screen}")
+check(ended == "exited 0" and terminal.lines() == [],
+      f"after fg the job ends, the screen blank: {ended}, {terminal.lines()}")
+check(before and after and after[-1] >= 0.6 * before[-1],
+      f"the rate leaves out the time stopped: {before} then {after}")
+
+# Narrowed from 100 columns to 20 while the line shows: nothing of it is
+# left, on its row or the next.
+terminal = Terminal()
+with open(job_listing, "wb") as out:
+    child = subprocess.Popen([zeplorn, "*"], cwd=work, env=environment, stdin=terminal.slave,
+                             stdout=out, stderr=terminal.slave, preexec_fn=terminal.take_terminal)
+    during = watch_while_running(terminal, 1.8)
+    terminal.resize(20)
+    narrowed = watch_while_running(terminal, 0.8)
+    child.wait(timeout=60)
+terminal.settle()
+check(any("%" in line for line in during) and all(len(line) <= 17 for line in narrowed),
+      f"the line fits the narrowed terminal: {during}, then {narrowed}")
+check(terminal.lines() == [], f"after the resize nothing is left: {terminal.lines()}")
+
+# Interrupted with the listing in a file: by Ctrl-C at the terminal, whose
+# echoed ^C goes too, and by SIGTERM. The file keeps what was listed.
+for how in ("Ctrl-C", "SIGTERM"):
+    terminal = Terminal()
+    with open(job_listing, "wb") as out:
+        child = subprocess.Popen([zeplorn, "*"], cwd=work, env=environment, stdin=terminal.slave,
+                                 stdout=out, stderr=terminal.slave,
+                                 preexec_fn=terminal.take_terminal)
+        time.sleep(2.0)
+        if how == "Ctrl-C":
+            terminal.key(b"\x03")
+        else:
+            child.send_signal(signal.SIGTERM)
+        child.wait(timeout=60)
+    terminal.settle()
+    expected = -signal.SIGINT if how == "Ctrl-C" else -signal.SIGTERM
+    with open(job_listing, "rb") as saved:
+        kept = saved.read()
+    check(child.returncode == expected, f"{how} ends the process by its signal: {child.returncode}")
+    check(kept == b"".join(line + b"\n" for line in reference.splitlines()[:3]),
+          f"after {how} the file holds the heading and a.txt's line: {kept!r}")
+    check(terminal.lines() == [], f"after {how} the terminal is blank: {terminal.lines()}")
+
+# A standard output that is full or closed, over a file that takes half a
+# minute to read: the run ends with status 1 at once, and says why.
+for what, output, reason in (("full", "/dev/full", "No space left on device"),
+                             ("closed", None, "Bad file descriptor")):
+    started = time.monotonic()
+    with open(output or os.devnull, "wb") as out:
+        child = subprocess.run([zeplorn, "huge.bin"], cwd=os.path.join(work, ".."),
+                               env=dict(environment, ZEPLORN_FAULT="slow:huge.bin:300"),
+                               stdout=out, stderr=subprocess.PIPE, timeout=60,
+                               preexec_fn=None if output else lambda: os.close(1))
+    took = time.monotonic() - started
+    check(child.returncode == 1 and took < 5.0,
+          f"a {what} standard output ends the run at once: status {child.returncode} in {took:.1f} s")
+    check(child.stderr == f"zeplorn: can't write the listing: {reason}\n".encode(),
+          f"and says why: {child.stderr!r}")
 
 print(f"{failures} failed")
 sys.exit(1 if failures else 0)

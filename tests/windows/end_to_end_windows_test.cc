@@ -301,6 +301,8 @@ TEST(WindowsHints, SayWhyNothingWasListedOnStandardError) {
       {"sub", crlf_heading, 0, "zeplorn: sub is a folder; to list its files: zeplorn sub\\*\r\n"},
       {"subb\\*", "Listing for subb\\\r\n" + crlf_heading, 0, "zeplorn: can't search subb\\: "},
       {"f\\*", "Listing for f\\\r\n" + crlf_heading, 0, "zeplorn: can't search f\\: "},
+      // A drive that is not there: one colon, then the reason.
+      {"Q:*", crlf_heading, 0, "zeplorn: can't search drive Q: "},
       {"--help", crlf_heading, 0, "zeplorn: --help" + options},
       {"/?", "Listing for /\r\n" + crlf_heading, 0, "zeplorn: /?" + options},
       // A bare drive: its current folder, not its root.
