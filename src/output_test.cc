@@ -17,8 +17,8 @@ TEST(Output, EndsLinesAsTheSystemDoesAndWritesWhenFullOrWatched) {
   fake_system system;
   system.files = {{"a", "abc"}, {"b", "abc"}, {"c", "abc"}};
   // Lines of 53 and 57 bytes, then three of 57.
-  const std::string listing =
-      heading + "a             " + abc_row + "b             " + abc_row + "c             " + abc_row;
+  const std::string listing = heading + "a             " + abc_row + "b             " + abc_row +
+                              "c             " + abc_row;
   struct {
     const char* what;
     bool interactive;

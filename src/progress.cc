@@ -154,9 +154,8 @@ composed_line compose(char* line, std::size_t room, std::size_t columns, std::ui
     used += f.length;
   };
   put(listed);
-  const printed_text name =
-      print_form(line + length, room - length - figures, columns - used - figures, state.name,
-                 name_length);
+  const printed_text name = print_form(line + length, room - length - figures,
+                                       columns - used - figures, state.name, name_length);
   length += name.written;
   used += name.columns;
   put(percent);

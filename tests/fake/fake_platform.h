@@ -45,12 +45,12 @@ struct fake_system {
 struct fake_result {
   int status = -1;
   std::string out, err;
-  std::vector<std::string> opened;  // the paths opened, in order
-  int most_open = 0;                // the most streams open at once
-  std::vector<std::size_t> writes;  // the size of each write to standard output
+  std::vector<std::string> opened;         // the paths opened, in order
+  int most_open = 0;                       // the most streams open at once
+  std::vector<std::size_t> writes;         // the size of each write to standard output
   std::vector<std::uint32_t> write_times;  // the clock at each of them
   std::size_t reads = 0;                   // blocks read, from every file
-  std::string terminal;             // standard output and error, as they were written, in turn
+  std::string terminal;  // standard output and error, as they were written, in turn
 };
 
 // Runs the listing with `arguments` (after the program's name) on `system`.
