@@ -22,7 +22,15 @@ volatile int kept = 0;
 inline void settle() { asm volatile("" ::: "memory"); }
 
 int error = 0;  // of the first write that failed; then nothing more is written
+bool kind_known = false;
 output_kind kind;
+
+// Asks the system what standard output is, once a run.
+void know_kind() {
+  if (kind_known) return;
+  kind = stdout_kind();
+  kind_known = true;
+}
 
 // Where no one watches each line come, what is gathered is still written
 // about this often, so that an interrupted run keeps what it listed and a
@@ -76,6 +84,7 @@ bool write_due() {
 }  // namespace
 
 bool output_write(const char* bytes, std::size_t count) {
+  know_kind();
   const std::size_t line_end_length = std::strlen(kind.line_end);
   bool ends_line = false;
   while (count > 0) {
@@ -106,6 +115,7 @@ bool output_flush() {
 
 void output_report_failure() {
   static const char prefix[] = "zeplorn: can't write the listing: ";
+  know_kind();
   char words[256];
   error_words(error, words, sizeof words);
   // Nothing more can be done should standard error fail as well.
@@ -117,7 +127,7 @@ void output_reset() {
   used = 0;
   kept = 0;
   error = 0;
-  kind = stdout_kind();
+  kind_known = false;
   last_write = clock_milliseconds();
   on_interrupt(interrupt_text::kept, buffer, &kept);
 }

@@ -101,12 +101,6 @@ struct composed_line {
   std::size_t length, columns;
 };
 
-// A piece of the line other than the name: its text, in ASCII.
-struct field {
-  char text[32];
-  std::size_t length;
-};
-
 // Composes the line for `columns` columns into `line` (room for `room`
 // bytes): the files listed so far where the listing goes elsewhere, the
 // file's name as names print, how far it is, the bytes read and how fast.
@@ -114,54 +108,48 @@ struct field {
 // rate, the count, the bytes, how far), until the name has room for a few
 // characters; it is then cut between characters to what is left.
 composed_line compose(char* line, std::size_t room, std::size_t columns, std::uint32_t now) {
-  field listed{}, percent{}, bytes{}, speed{};
-  line_builder out{listed.text};
-  if (!state.stdout_terminal) {
-    out.decimal(state.listed);
-    out.text(" listed  ");
-    listed.length = static_cast<std::size_t>(out.next - listed.text);
-  }
+  // The figures, and where each ends: how far (none where the size is
+  // unknown), the bytes, the rate. Only the rate goes before the count, so
+  // the figures kept are always the first of them.
+  char figures[64];
+  std::size_t ends[4] = {0};
+  line_builder out{figures};
   if (const int read = percent_read(); read >= 0) {
-    out = {percent.text};
     out.text("  ");
     out.decimal(static_cast<std::uint32_t>(read));
     out.text("%");
-    percent.length = static_cast<std::size_t>(out.next - percent.text);
   }
-  out = {bytes.text};
+  ends[1] = static_cast<std::size_t>(out.next - figures);
   out.text("  ");
   out.size(state.file_bytes);
-  bytes.length = static_cast<std::size_t>(out.next - bytes.text);
-  out = {speed.text};
+  ends[2] = static_cast<std::size_t>(out.next - figures);
   out.text("  ");
   out.size(rate(now - state.start));
   out.text("/s");
-  speed.length = static_cast<std::size_t>(out.next - speed.text);
+  ends[3] = static_cast<std::size_t>(out.next - figures);
 
-  const std::size_t name_length = std::strlen(state.name);
-  const std::size_t name_columns = print_form(line, room, columns, state.name, name_length).columns;
-  const std::size_t name_wants = name_columns < name_least ? name_columns : name_least;
-  field* const least_useful_first[] = {&speed, &listed, &bytes, &percent};
-  for (field* dropped : least_useful_first) {
-    if (listed.length + name_wants + percent.length + bytes.length + speed.length <= columns) break;
-    dropped->length = 0;
+  out = {line};
+  if (!state.stdout_terminal) {
+    out.decimal(state.listed);
+    out.text(" listed  ");
   }
-  const std::size_t figures = percent.length + bytes.length + speed.length;
-  std::size_t length = 0, used = 0;
-  const auto put = [&](const field& f) {
-    std::memcpy(line + length, f.text, f.length);
-    length += f.length;
-    used += f.length;
-  };
-  put(listed);
-  const printed_text name = print_form(line + length, room - length - figures,
-                                       columns - used - figures, state.name, name_length);
-  length += name.written;
-  used += name.columns;
-  put(percent);
-  put(bytes);
-  put(speed);
-  return {length, used};
+  std::size_t head = static_cast<std::size_t>(out.next - line);
+  const std::size_t name_length = std::strlen(state.name);
+  const std::size_t name_columns =
+      print_form(out.next, room - head, columns, state.name, name_length).columns;
+  const std::size_t name_wants = name_columns < name_least ? name_columns : name_least;
+  std::size_t kept = 3;
+  for (int drop = 1; drop <= 4 && head + name_wants + ends[kept] > columns; ++drop) {
+    if (drop == 2)
+      head = 0;
+    else
+      --kept;
+  }
+  const std::size_t tail = ends[kept];
+  const printed_text name =
+      print_form(line + head, room - head - tail, columns - head - tail, state.name, name_length);
+  std::memcpy(line + head + name.written, figures, tail);
+  return {head + name.written + tail, head + name.columns + tail};
 }
 
 // Writes the first `count` columns of the erasing text, and its closing
