@@ -84,19 +84,34 @@ bool looks_like_option(const char* pattern) {
   return pattern[0] == '-' || (shell.slash_options && std::strncmp(pattern, "/?", 2) == 0);
 }
 
-// Says, as the user would type it, `before`, the first `length` bytes of
-// `text`, `after` and `last`.
-void say_example(const char* before, const char* text, std::size_t length, const char* after,
-                 const char* last = "") {
+// Joins `before`, the first `length` bytes of `text`, `after` and `last`
+// into one pattern. Returns it (in a buffer that the next call reuses),
+// or null when it would not fit.
+char* joined(const char* before, const char* text, std::size_t length, const char* after,
+             const char* last = "") {
   static char example[open_path_size + 8];
   const std::size_t before_length = std::strlen(before), after_length = std::strlen(after),
                     last_length = std::strlen(last);
-  if (before_length + length + after_length + last_length >= sizeof example) return;
+  if (before_length + length + after_length + last_length >= sizeof example) return nullptr;
   std::memcpy(example, before, before_length);
   std::memcpy(example + before_length, text, length);
   std::memcpy(example + before_length + length, after, after_length);
   std::memcpy(example + before_length + length + after_length, last, last_length + 1);
-  say_quoted(example);
+  return example;
+}
+
+// Says, as the user would type it, `before`, the first `length` bytes of
+// `text`, `after` and `last`.
+void say_example(const char* before, const char* text, std::size_t length, const char* after,
+                 const char* last = "") {
+  if (const char* example = joined(before, text, length, after, last)) say_quoted(example);
+}
+
+// Says the system's words for its error `code`.
+void say_reason(int code) {
+  char reason[256];
+  error_words(code, reason, sizeof reason);
+  say_typed(reason, std::strlen(reason));
 }
 
 // What follows a folder's name to make a pattern of its files: a star,
@@ -107,9 +122,6 @@ const char* folder_star(const char* folder, std::size_t length, pattern_split sp
   static const char separated[] = {shell.separator, '*', '\0'};
   return separated;
 }
-
-// Room for a pattern the hints build to try.
-char tried[open_path_size + 8];
 
 // True when `pattern` finds a file whose name is the first `length` bytes
 // of `name`, or any file where `name` is null: a hint that offers it is
@@ -130,9 +142,9 @@ bool finds(const char* pattern, const char* name = nullptr, std::size_t length =
 bool hint_backslash(const char* pattern) {
   const char* last = std::strrchr(pattern, '/');
   const char* name = last ? last + 1 : pattern;
-  const std::size_t length = std::strlen(pattern);
-  if (shell.separator != '/' || !std::strchr(name, '\\') || length >= sizeof tried) return false;
-  std::memcpy(tried, pattern, length + 1);
+  if (shell.separator != '/' || !std::strchr(name, '\\')) return false;
+  char* const tried = joined("", pattern, std::strlen(pattern), "");
+  if (!tried) return false;
   for (char* c = tried + (name - pattern); *c != '\0'; ++c)
     if (*c == '\\') *c = '?';
   if (!finds(tried, name, std::strlen(name))) return false;
@@ -155,11 +167,10 @@ void hint_name_here(const char* pattern, pattern_split split) {
         folder_error(pattern, split.prefix_length) == 0) {
       say("; for the folder of that name here: zeplorn ");
       say_example(here, pattern, length, "");
-    } else if (split.prefix_length == split.drive_length && length + 2 < sizeof tried) {
+    } else if (split.prefix_length == split.drive_length) {
       // The wildcards are in the current folder: the names they match here.
-      std::memcpy(tried, here, 2);
-      std::memcpy(tried + 2, pattern, length + 1);
-      if (!finds(tried)) return;
+      const char* tried = joined(here, pattern, length, "");
+      if (!tried || !finds(tried)) return;
       say("; for the files it matches here: zeplorn ");
       say_quoted(tried);
     }
@@ -216,8 +227,6 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
   } else if (hint_backslash(pattern)) {
     return;
   } else if (const int error = folder_error(pattern, split.prefix_length); error != 0) {
-    char reason[256];
-    error_words(error, reason, sizeof reason);
     say("zeplorn: can't search ");
     if (split.prefix_length == 0) {
       say(".");
@@ -229,7 +238,7 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
       say_typed(pattern, split.prefix_length);
     }
     say(": ");
-    say_typed(reason, std::strlen(reason));
+    say_reason(error);
     if (shell.expands_wildcards && pattern[0] == '~')
       say("; the shell expands ~ only outside quotes");
   } else if (length == 0 || has_wildcard(pattern)) {
@@ -239,10 +248,8 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
     say_typed(pattern, length);
     if (const int unread = folder_error(pattern, length); unread != 0) {
       // Its files could not be listed either: the example would fail.
-      char reason[256];
-      error_words(unread, reason, sizeof reason);
       say(" is a folder, and its files can't be listed: ");
-      say_typed(reason, std::strlen(reason));
+      say_reason(unread);
     } else {
       say(" is a folder; to list its files: zeplorn ");
       say_example("", pattern, length, folder_star(pattern, length, split));

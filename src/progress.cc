@@ -152,11 +152,11 @@ composed_line compose(char* line, std::size_t room, std::size_t columns, std::ui
   return {head + name.written + tail, head + name.columns + tail};
 }
 
-// Writes the first `count` columns of the erasing text, and its closing
-// carriage return.
-void write_erase(std::size_t count) {
-  error_write(erase_text, 1 + count);
-  error_write("\r", 1);
+// The columns an erase of `length` bytes covers on a terminal `columns`
+// wide now: one narrowed since the line was drawn cut it at its new width.
+std::size_t erase_columns(int length, std::size_t columns) {
+  const std::size_t drawn = static_cast<std::size_t>(length) - 2;
+  return drawn < columns ? drawn : columns;
 }
 
 void draw(std::uint32_t now) {
@@ -172,8 +172,7 @@ void draw(std::uint32_t now) {
   std::size_t used = 0;
   out[used++] = '\r';
   if (before > 0) {
-    const std::size_t cover = static_cast<std::size_t>(before) - 2;
-    used += cover < view.columns ? cover : view.columns;
+    used += erase_columns(before, view.columns);
     std::memset(out + 1, ' ', used - 1);
     out[used++] = '\r';
   }
@@ -240,7 +239,8 @@ void progress_erase() {
   // on the terminal to take away any more.
   const terminal_view view = progress_terminal();
   if (!view.foreground) return;
-  // A terminal narrowed since the line was drawn cut it at its new width.
-  const std::size_t cover = static_cast<std::size_t>(length) - 2;
-  write_erase(cover < view.columns ? cover : view.columns);
+  // With its length 0 the text is no interrupt's: it may be cut short.
+  const std::size_t cover = erase_columns(length, view.columns);
+  erase_text[1 + cover] = '\r';
+  error_write(erase_text, cover + 2);
 }

@@ -162,12 +162,19 @@ class Terminal:
         time.sleep(0.3)
 
 
+def start(terminal, stdout, stderr=None):
+    """Starts zeplorn '*' in the folder, slowed, as the terminal's foreground
+    job, standard error on the terminal unless `stderr` says otherwise."""
+    return subprocess.Popen([zeplorn, "*"], cwd=work, env=dict(os.environ, **SLOW),
+                            stdin=terminal.slave, stdout=stdout,
+                            stderr=terminal.slave if stderr is None else stderr,
+                            preexec_fn=terminal.take_terminal)
+
+
 def run(stdout, stderr, terminal, interrupt_after=None):
     """Runs zeplorn '*' in the folder; returns the process and its output
     where that was a pipe."""
-    environment = dict(os.environ, **SLOW)
-    child = subprocess.Popen([zeplorn, "*"], cwd=work, env=environment, stdin=terminal.slave,
-                             stdout=stdout, stderr=stderr, preexec_fn=terminal.take_terminal)
+    child = start(terminal, stdout, stderr)
     seen = None
     if interrupt_after is not None:
         time.sleep(interrupt_after)
@@ -201,9 +208,7 @@ listing = reference.decode().splitlines()
 # Standard output and standard error on one terminal.
 terminal = Terminal()
 environment = dict(os.environ, **SLOW)
-child = subprocess.Popen([zeplorn, "*"], cwd=work, env=environment, stdin=terminal.slave,
-                         stdout=terminal.slave, stderr=terminal.slave,
-                         preexec_fn=terminal.take_terminal)
+child = start(terminal, terminal.slave)
 during = watch_while_running(terminal, 2.0)
 child.wait(timeout=60)
 terminal.settle()
@@ -216,8 +221,7 @@ check(child.returncode == 0, "the status is 0")
 terminal = Terminal()
 listed = os.path.join(work, "..", "listed.txt")
 with open(listed, "wb") as out:
-    child = subprocess.Popen([zeplorn, "*"], cwd=work, env=environment, stdin=terminal.slave,
-                             stdout=out, stderr=terminal.slave, preexec_fn=terminal.take_terminal)
+    child = start(terminal, out)
     during = watch_while_running(terminal, 2.0)
     child.wait(timeout=60)
 terminal.settle()
@@ -360,8 +364,7 @@ check(before and after and after[-1] >= 0.6 * before[-1],
 # left, on its row or the next.
 terminal = Terminal()
 with open(job_listing, "wb") as out:
-    child = subprocess.Popen([zeplorn, "*"], cwd=work, env=environment, stdin=terminal.slave,
-                             stdout=out, stderr=terminal.slave, preexec_fn=terminal.take_terminal)
+    child = start(terminal, out)
     during = watch_while_running(terminal, 1.8)
     terminal.resize(20)
     narrowed = watch_while_running(terminal, 0.8)
@@ -376,9 +379,7 @@ check(terminal.lines() == [], f"after the resize nothing is left: {terminal.line
 for how in ("Ctrl-C", "SIGTERM"):
     terminal = Terminal()
     with open(job_listing, "wb") as out:
-        child = subprocess.Popen([zeplorn, "*"], cwd=work, env=environment, stdin=terminal.slave,
-                                 stdout=out, stderr=terminal.slave,
-                                 preexec_fn=terminal.take_terminal)
+        child = start(terminal, out)
         time.sleep(2.0)
         if how == "Ctrl-C":
             terminal.key(b"\x03")
