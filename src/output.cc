@@ -35,8 +35,11 @@ void know_kind() {
 // Where no one watches each line come, what is gathered is still written
 // about this often, so that an interrupted run keeps what it listed and a
 // lost output is noticed soon, not after the next large file.
+// The clock is read once a block of a read (output_keep_up), not again at
+// each line or write: a line is timed by the block read just before it.
 constexpr std::uint32_t write_every = 1000;  // milliseconds
-std::uint32_t last_write = 0;
+std::uint32_t now = 0;                       // the clock at the latest block
+std::uint32_t last_write = 0;                // and at the latest write
 
 // Writes out the buffer's first `count` bytes, but for what the system
 // keeps back to take with the next write (the start of a character, on a
@@ -53,7 +56,7 @@ void drain(std::size_t count) {
   if (error != 0) taken = used;
   std::memmove(buffer, buffer + taken, used - taken);
   used -= taken;
-  last_write = clock_milliseconds();
+  last_write = now;
 }
 
 void append(const char* bytes, std::size_t count) {
@@ -77,9 +80,7 @@ void keep_lines() {
 }
 
 // True once a second has gone by since the last write.
-bool write_due() {
-  return static_cast<std::uint32_t>(clock_milliseconds() - last_write) >= write_every;
-}
+bool write_due() { return static_cast<std::uint32_t>(now - last_write) >= write_every; }
 
 }  // namespace
 
@@ -104,6 +105,7 @@ bool output_write(const char* bytes, std::size_t count) {
 }
 
 bool output_keep_up() {
+  now = clock_milliseconds();
   if (kept > 0 && write_due()) drain(static_cast<std::size_t>(kept));
   return error == 0;
 }
@@ -128,6 +130,6 @@ void output_reset() {
   kept = 0;
   error = 0;
   kind_known = false;
-  last_write = clock_milliseconds();
+  now = last_write = clock_milliseconds();
   on_interrupt(interrupt_text::kept, buffer, &kept);
 }

@@ -16,8 +16,9 @@
 // been lost.
 bool output_write(const char* bytes, std::size_t count);
 
-// Writes out the whole lines gathered, where a second has gone by since
-// the last write: called between blocks of a long read. Returns false once
+// Notes the time, and writes out the whole lines gathered where a second
+// has gone by since the last write: called after each block read, whose
+// time also times the lines that follow it. Returns false once
 // any output has been lost.
 bool output_keep_up();
 
