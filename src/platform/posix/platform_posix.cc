@@ -269,8 +269,16 @@ std::uint32_t clock_milliseconds() { return system_milliseconds() - stopped_for;
 
 void on_interrupt(interrupt_text which, const char* text, volatile int* length) {
   interrupt_writes[static_cast<int>(which)] = {text, length};
-  static const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-  for (const int signal_number : signals) catch_signal(signal_number, on_signal, SA_RESETHAND);
+  // Each handler is installed once a process, however many listings it runs.
+  static bool interrupts_caught = false, stops_caught = false;
+  if (!interrupts_caught) {
+    static const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (const int signal_number : signals) catch_signal(signal_number, on_signal, SA_RESETHAND);
+    interrupts_caught = true;
+  }
   // Only the progress line has anything to do at a stop.
-  if (which == interrupt_text::erase) catch_signal(SIGTSTP, on_stop, SA_RESTART);
+  if (which == interrupt_text::erase && !stops_caught) {
+    catch_signal(SIGTSTP, on_stop, SA_RESTART);
+    stops_caught = true;
+  }
 }
