@@ -5,9 +5,11 @@ in one run: 20,000 files of 1 B to 8 KiB in the page cache, and 2,000
 files of 4 to 16 KiB pushed out of it before each run
 (posix_fadvise DONTNEED on each file, which needs no privilege), against
 the floor that asks for the next 16 files ahead. Prints the medians and
-the ratios.
+the ratios. Given the program as built before a change, it also times
+the same folders and a long file, 512 MiB cached and 256 MiB cold, with
+both builds alternately.
 
-    bench/folder_bench.py [path/to/zeplorn] [path/to/folder_floor] [runs]
+    bench/folder_bench.py [path/to/zeplorn] [path/to/folder_floor] [runs] [path/to/zeplorn/before]
 """
 import os
 import random
@@ -20,6 +22,7 @@ import time
 zeplorn = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build/bench/zeplorn")
 floor = os.path.realpath(sys.argv[2] if len(sys.argv) > 2 else "build/bench/folder_floor")
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 9
+before = os.path.realpath(sys.argv[4]) if len(sys.argv) > 4 else None
 
 
 def fill(folder, count, smallest, largest, seed):
@@ -34,7 +37,9 @@ def fill(folder, count, smallest, largest, seed):
 
 
 def evict(folder):
-    """Pushes the folder's files out of the page cache."""
+    """Pushes the folder's files out of the page cache: written back first,
+    as pages not yet on the disk cannot be dropped."""
+    os.sync()
     for name in os.listdir(folder):
         descriptor = os.open(os.path.join(folder, name), os.O_RDONLY)
         os.posix_fadvise(descriptor, 0, 0, os.POSIX_FADV_DONTNEED)
@@ -50,7 +55,7 @@ def timed(command, folder, cold):
         return time.perf_counter() - start
 
 
-def compare(label, folder, ours, theirs, cold):
+def compare(label, folder, ours, theirs, cold, names=("zeplorn", "floor")):
     timed(ours, folder, False)
     timed(theirs, folder, False)
     mine, floor_times = [], []
@@ -58,7 +63,7 @@ def compare(label, folder, ours, theirs, cold):
         mine.append(timed(ours, folder, cold))
         floor_times.append(timed(theirs, folder, cold))
     a, b = statistics.median(mine), statistics.median(floor_times)
-    print(f"{label}: zeplorn {a * 1000:.1f} ms, floor {b * 1000:.1f} ms, ratio {a / b:.2f}")
+    print(f"{label}: {names[0]} {a * 1000:.1f} ms, {names[1]} {b * 1000:.1f} ms, ratio {a / b:.3f}")
 
 
 with tempfile.TemporaryDirectory(dir=os.environ.get("ZEPLORN_BENCH_FOLDER")) as work:
@@ -71,3 +76,18 @@ with tempfile.TemporaryDirectory(dir=os.environ.get("ZEPLORN_BENCH_FOLDER")) as 
             [floor, ".", "16"], True)
     compare("2,000 files of 4 to 16 KiB, cold, floor reading in turn", cold, [zeplorn, "*"],
             [floor, "."], True)
+    if before:
+        versus = ("after", "before")
+        compare("20,000 files of 1 B to 8 KiB, cached", warm, [zeplorn, "*"], [before, "*"],
+                False, versus)
+        compare("2,000 files of 4 to 16 KiB, cold", cold, [zeplorn, "*"], [before, "*"], True,
+                versus)
+        for size, cold_run in ((512, False), (256, True)):
+            long = os.path.join(work, f"long{size}")
+            os.makedirs(long)
+            block = random.Random(size).randbytes(1 << 20)
+            with open(os.path.join(long, "one.bin"), "wb") as out:
+                for _ in range(size):
+                    out.write(block)
+            compare(f"one file of {size} MiB, {'cold' if cold_run else 'cached'}", long,
+                    [zeplorn, "*"], [before, "*"], cold_run, versus)

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Costs whole listings (search, opens, reads, engine and output) of two
+# builds of the tree side by side, before and after a change, on LLVM's
+# models of the cores we do not have: x86-64 traced under qemu-x86_64 as
+# a Haswell (AVX2, no AVX-512: the bitsliced AVX2 kernel) and costed as
+# Haswell, Skylake and Zen 3; ARM64 traced as a Cortex-A72 (no SHA3) and
+# as qemu's `max` (EOR3), costed as Cortex-A72 and Apple A13
+# (bench/trace_model.py). Two cached folders: 20 files of 1 B to 8 KiB
+# (short files) and one file of 1 MiB (a long one). Prints the cycles a
+# listing takes in each build and after / before.
+#
+#   bench/listing_model.sh BEFORE_TREE [AFTER_TREE]
+#
+# Each tree's release and arm64 presets must have built zeplorn_core.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+before=$(realpath "$1")
+after=$(realpath "${2:-$root}")
+
+source "$root/bench/model.sh"
+make_scratch
+for side in before after; do
+  tree=${!side}
+  g++ -std=c++20 -O2 -static -I"$root/src" "$root/bench/listing_driver.cc" \
+    "$tree/build/release/libzeplorn_core.a" -o "$work/x86-$side"
+  aarch64-linux-gnu-g++ -std=c++20 -O2 -static -I"$root/src" "$root/bench/listing_driver.cc" \
+    "$tree/build/arm64/libzeplorn_core.a" -o "$work/arm64-$side"
+done
+
+mkdir "$work/short" "$work/long"
+python3 - "$work" <<'PY'
+import os, random, sys
+chance = random.Random(1991)
+block = chance.randbytes(1 << 20)
+for i in range(20):
+    with open(os.path.join(sys.argv[1], "short", f"f{i:02d}.dat"), "wb") as out:
+        out.write(block[:chance.randint(1, 8192)])
+with open(os.path.join(sys.argv[1], "long", "one.bin"), "wb") as out:
+    out.write(block)
+PY
+
+machines=(
+  "qemu-x86_64|Haswell|objdump|x86_64|haswell,skylake,znver3|x86"
+  "qemu-aarch64|cortex-a72|aarch64-linux-gnu-objdump|aarch64|cortex-a72|arm64"
+  "qemu-aarch64|max|aarch64-linux-gnu-objdump|aarch64|apple-a13|arm64"
+)
+printf '%-12s %-6s %12s %12s %8s\n' core files before after ratio
+for machine in "${machines[@]}"; do
+  IFS='|' read -r qemu cpu objdump triple cores program <<< "$machine"
+  for folder in short long; do
+    declare -A cycles=()
+    for side in before after; do
+      while read -r core count; do
+        cycles[$core,$side]=$count
+      done < <(cd "$work/$folder" && python3 "$root/bench/trace_model.py" "$qemu" "$cpu" \
+        "$objdump" "$triple" "$cores" 4 -- "$work/$program-$side" '*')
+    done
+    for core in ${cores//,/ }; do
+      printf '%-12s %-6s %12s %12s %8s\n' "$core" "$folder" "${cycles[$core,before]}" \
+        "${cycles[$core,after]}" \
+        "$(python3 -c "print(f'{${cycles[$core,after]} / ${cycles[$core,before]}:.3f}')")"
+    done
+  done
+done
