@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checksum/crc32.h"
+#include "checksum/crc32_carry.h"
 #include "checksum/crc32_kernels.h"
 
 namespace {
@@ -45,6 +46,20 @@ void fold_kernel(benchmark::State& state, crc32_kernel kernel) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * length));
 }
+
+#if ZEPLORN_CARRY_BESIDE
+// The MS-DOS build's kernel, which x86-64's table does not hold.
+void fold_carry(benchmark::State& state) {
+  const std::vector<unsigned char> bytes = block();
+  const std::size_t length = length_of(state);
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (auto _ : state) {
+    crc = crc32_carry(crc, bytes.data(), length);
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * length));
+}
+#endif
 
 void update(benchmark::State& state) {
   const std::vector<unsigned char> bytes = block();
@@ -113,6 +128,9 @@ BENCHMARK(update)->Apply(lengths);
 BENCHMARK(update_small_files);
 BENCHMARK(update_one_gibibyte)->Unit(benchmark::kMillisecond);
 BENCHMARK(zlib_crc32)->Apply(lengths);
+#if ZEPLORN_CARRY_BESIDE
+BENCHMARK(fold_carry)->Apply(lengths);
+#endif
 
 // Every kernel the build holds, by its name, beside the benchmarks above.
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Costs the x86-64 engine's AVX2 kernels, and zlib's crc32 as Debian
+# Costs the x86-64 engine's AVX2 kernel, and zlib's crc32 as Debian
 # builds it, on LLVM's models of four cores (llvm-mca), in cycles per byte
 # of their steady-state loops: the CPUs most users have (AVX2 without
 # AVX-512) are not this machine, and an emulator's wall time is no CPU's.
@@ -27,15 +27,12 @@ objects=build/release/CMakeFiles
 # instruction the loop holds, where the function has other loops.
 #   bitsliced-avx2  256 lanes of an 8-byte window; the 8 groups' rows are
 #                   a loop inside
-#   lanes-avx2      32 lanes (4 vectors of 8) of one 4-byte word; its 32
-#                   steps a word run as 5 rounds of 6 steps, and 2 more
 #   zlib            5 braids of 8-byte words, the fifth loaded from 32
 #                   bytes on
 kernels=(
   "bitsliced-avx2|$objects/crc32_bitsliced_avx2.dir/src/checksum/crc32_bitsliced_avx2.cc.o|crc32_bitsliced_avx2|2048|8|"
-  "lanes-avx2|$objects/crc32_lanes_avx2.dir/src/checksum/crc32_lanes.cc.o|crc32_lanes_avx2|128|5|"
   "zlib|$work/crc32.o|crc32_z|40||mov\t0x20\\("
 )
 cores=(haswell skylake alderlake znver3)
 
-model_loops objdump x86_64 100 bitsliced-avx2 lanes-avx2
+model_loops objdump x86_64 100 bitsliced-avx2

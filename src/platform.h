@@ -127,6 +127,13 @@ std::uint32_t clock_milliseconds();
 enum class interrupt_text { erase, kept };
 void on_interrupt(interrupt_text which, const char* text, volatile int* length);
 
+// What the engine (checksum/crc32.cc) needs of the system, on 64-bit ARM
+// alone.
+
+// True when the system says the CPU has ARM's SHA3 extension; false where
+// it cannot say.
+bool cpu_has_sha3();
+
 // What the hints (hints.h) need of the system.
 
 // 0 when the folder that the first `length` bytes of `folder` name (the

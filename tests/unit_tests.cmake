@@ -35,4 +35,10 @@ function(add_unit_tests)
     ${CMAKE_SOURCE_DIR}/tests/patterned_bytes.cc)
   target_include_directories(zeplorn_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(zeplorn_unit_tests PRIVATE zeplorn_core GTest::gtest_main)
+  # The carry kernel, which only 32-bit x86 builds hold, tested where it
+  # is built fastest.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    target_sources(zeplorn_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/checksum/crc32_carry.cc
+                                              ${CMAKE_SOURCE_DIR}/src/checksum/crc32_carry_test.cc)
+  endif()
 endfunction()

@@ -15,8 +15,6 @@ enum class crc32_kernel {
   neon_bitsliced,
   neon_bitsliced_eor3,
   sse2,
-  avx2,
-  avx512,
   bitsliced_avx2,
   bitsliced
 };
@@ -32,6 +30,10 @@ crc32_kernel crc32_fastest_kernel();
 std::uint32_t crc32_fold_with(crc32_kernel kernel, std::uint32_t crc, const unsigned char* data,
                               std::size_t count);
 
+// The kernel that folds a block of `count` bytes, or its first part,
+// on this CPU.
+crc32_kernel crc32_kernel_for(std::size_t count);
+
 // How many kernels this build holds, and the one at `index` of them, in
 // the order crc32_fastest_kernel prefers them (the plain loop first).
 std::size_t crc32_kernel_count();
@@ -41,5 +43,5 @@ crc32_kernel crc32_kernel_at(std::size_t index);
 const char* crc32_kernel_name(crc32_kernel kernel);
 
 // The shortest block that `kernel`, which this build must hold, folds
-// with all of its lanes rather than hand on to a narrower kernel.
+// with all of its lanes, padded or not, without handing a part on.
 std::size_t crc32_kernel_whole_block(crc32_kernel kernel);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #ifdef _WIN32
@@ -144,14 +145,25 @@ std::string kernel_name(const testing::TestParamInfo<crc32_kernel>& info) {
   return crc32_kernel_name(info.param);
 }
 
-// The kernel the engine chooses, where the run names the one to expect:
+// The kernels the engine chooses, where the run names the ones to expect:
 // under an emulated CPU of a known kind (src/platform/posix/tests.cmake).
 // A wrong choice leaves every checksum right and the program many times
-// slower, so only this catches it.
-TEST(EngineChoice, IsTheKernelNamedForThisCpu) {
-  const char* expected = std::getenv("ZEPLORN_EXPECTED_KERNEL");
-  if (!expected) GTEST_SKIP() << "no kernel named for this CPU";
-  EXPECT_STREQ(crc32_kernel_name(crc32_fastest_kernel()), expected);
+// slower, and a kernel no length reaches is dead code, so only this
+// catches either: the kernels that fold some length of a block, the
+// fastest first, must be the ones named.
+TEST(EngineChoice, EveryKernelThisCpuMayChooseFoldsSomeLength) {
+  const char* expected = std::getenv("ZEPLORN_EXPECTED_KERNELS");
+  if (!expected) GTEST_SKIP() << "no kernels named for this CPU";
+  std::vector<bool> chosen(crc32_kernel_count());
+  for (std::size_t length = 1; length <= 0xFFFF; ++length)
+    for (std::size_t index = 0; index < chosen.size(); ++index)
+      if (crc32_kernel_at(index) == crc32_kernel_for(length)) chosen[index] = true;
+  std::string names;
+  for (std::size_t index = chosen.size(); index-- > 0;)
+    if (chosen[index])
+      names += std::string(names.empty() ? "" : " ") + crc32_kernel_name(crc32_kernel_at(index));
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(crc32_kernel_for(0xFFFF), crc32_fastest_kernel());
 }
 
 // Every kernel this build holds but the plain loop, which is what the
@@ -163,6 +175,8 @@ std::vector<crc32_kernel> fast_kernels() {
   return kernels;
 }
 
+// A build for a CPU with no fast kernel (32-bit ARM, s390x) holds none.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Crc32Kernel);
 INSTANTIATE_TEST_SUITE_P(EveryFastKernel, Crc32Kernel, testing::ValuesIn(fast_kernels()),
                          kernel_name);
 

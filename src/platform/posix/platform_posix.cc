@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#if defined(__linux__) && defined(__aarch64__)
+#include <sys/auxv.h>
+#endif
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <time.h>
@@ -281,4 +284,12 @@ void on_interrupt(interrupt_text which, const char* text, volatile int* length) 
     catch_signal(SIGTSTP, on_stop, SA_RESTART);
     stops_caught = true;
   }
+}
+
+bool cpu_has_sha3() {
+#if defined(__linux__) && defined(__aarch64__)
+  return (getauxval(AT_HWCAP) & HWCAP_SHA3) != 0;
+#else
+  return false;
+#endif
 }

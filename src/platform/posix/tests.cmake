@@ -12,12 +12,12 @@ gtest_discover_tests(zeplorn_unit_tests DISCOVERY_TIMEOUT 60)
 include(tests/fake/tests.cmake)
 
 # The engine on CPUs this machine is not, emulated by qemu-user: the
-# kernel chosen must be the one for that CPU, named by `kernel`, and the
-# tests `filter` names must pass there. Each further argument is the
-# emulator's command.
-function(add_engine_choice_test cpu kernel filter)
+# kernels chosen must be those for that CPU, named by `kernels` (the
+# fastest first, blank-separated), and the tests `filter` names must pass
+# there. Each further argument is the emulator's command.
+function(add_engine_choice_test cpu kernels filter)
   add_test(NAME engine_on_${cpu}
-    COMMAND ${CMAKE_COMMAND} -E env ZEPLORN_EXPECTED_KERNEL=${kernel}
+    COMMAND ${CMAKE_COMMAND} -E env "ZEPLORN_EXPECTED_KERNELS=${kernels}"
             ${ARGN} -cpu ${cpu} $<TARGET_FILE:zeplorn_unit_tests> --gtest_filter=${filter})
   set_tests_properties(engine_on_${cpu} PROPERTIES TIMEOUT 600)
 endfunction()
@@ -27,8 +27,8 @@ endfunction()
 find_program(ZEPLORN_QEMU_X86_64 qemu-x86_64)
 if(ZEPLORN_QEMU_X86_64 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$"
    AND NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
-  add_engine_choice_test(Haswell bitsliced_avx2 "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
-  add_engine_choice_test(Nehalem sse2 "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
+  add_engine_choice_test(Haswell "bitsliced_avx2 plain" "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
+  add_engine_choice_test(Nehalem "sse2 plain" "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
 endif()
 # This machine's own CPU, as the system lists its features.
 if(NOT CMAKE_CROSSCOMPILING AND EXISTS /proc/cpuinfo)
@@ -39,8 +39,8 @@ endif()
 # 64-bit ARM, under the cross build's emulator: a Cortex-A72 has no SHA3,
 # qemu's `max` CPU has it (EOR3).
 if(CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-  add_engine_choice_test(cortex-a72 neon_bitsliced "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
-  add_engine_choice_test(max neon_bitsliced_eor3 "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_engine_choice_test(cortex-a72 "neon_bitsliced neon plain" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_engine_choice_test(max "neon_bitsliced_eor3 plain" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 
 # Faults for the end-to-end tests, put under the program with LD_PRELOAD.
