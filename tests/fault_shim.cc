@@ -39,6 +39,26 @@
 
 namespace {
 
+// The symbols the program's calls land on: with 64-bit offsets, and on a
+// 32-bit system 64-bit times, glibc's headers send these calls to other
+// names, and this shim's definitions below with them.
+#ifdef __USE_FILE_OFFSET64
+constexpr const char* open_symbol = "open64";
+constexpr const char* openat_symbol = "openat64";
+constexpr const char* preadv2_symbol = "preadv64v2";
+#ifdef __USE_TIME_BITS64
+constexpr const char* fstat_symbol = "__fstat64_time64";
+#else
+constexpr const char* fstat_symbol = "fstat64";
+#endif
+#else
+constexpr const char* open_symbol = "open";
+constexpr const char* openat_symbol = "openat";
+constexpr const char* preadv2_symbol = "preadv2";
+constexpr const char* fstat_symbol = "fstat";
+#endif
+
+
 struct fault {
   std::string kind, name;
   long long number = 0;
@@ -126,7 +146,7 @@ void change_size_after_first_read(int descriptor) {
   if (f.kind == "shrink") {
     if (truncate(path, f.number) != 0) std::abort();
   } else if (f.kind == "grow") {
-    static auto* real_open = next_definition<int(const char*, int, ...)>("open");
+    static auto* real_open = next_definition<int(const char*, int, ...)>(open_symbol);
     const int writer = real_open(path, O_WRONLY | O_APPEND, 0);
     const std::string more(static_cast<std::size_t>(f.number), 'g');
     if (writer < 0 || write(writer, more.data(), more.size()) != f.number) std::abort();
@@ -156,16 +176,7 @@ int openat_with_fault(const char* real_name, int directory, const char* path, in
 extern "C" {
 
 int open(const char* path, int flags, ...) {
-  static auto* real = next_definition<int(const char*, int, ...)>("open");
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = mode_argument(flags, arguments);
-  va_end(arguments);
-  return open_with_fault(real, AT_FDCWD, path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...) {
-  static auto* real = next_definition<int(const char*, int, ...)>("open64");
+  static auto* real = next_definition<int(const char*, int, ...)>(open_symbol);
   va_list arguments;
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
@@ -176,15 +187,7 @@ int open64(const char* path, int flags, ...) {
 int openat(int directory, const char* path, int flags, ...) {
   va_list arguments;
   va_start(arguments, flags);
-  const int descriptor = openat_with_fault("openat", directory, path, flags, arguments);
-  va_end(arguments);
-  return descriptor;
-}
-
-int openat64(int directory, const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const int descriptor = openat_with_fault("openat64", directory, path, flags, arguments);
+  const int descriptor = openat_with_fault(openat_symbol, directory, path, flags, arguments);
   va_end(arguments);
   return descriptor;
 }
@@ -213,7 +216,7 @@ ssize_t read(int descriptor, void* buffer, size_t size) {
 
 ssize_t preadv2(int descriptor, const struct iovec* parts, int count, off_t offset, int flags) {
   static auto* real =
-      next_definition<ssize_t(int, const struct iovec*, int, off_t, int)>("preadv2");
+      next_definition<ssize_t(int, const struct iovec*, int, off_t, int)>(preadv2_symbol);
   if (descriptor >= 0 && descriptor < tracked && cold[descriptor] && (flags & RWF_NOWAIT)) {
     errno = EAGAIN;
     return -1;
@@ -224,7 +227,7 @@ ssize_t preadv2(int descriptor, const struct iovec* parts, int count, off_t offs
 }
 
 int fstat(int descriptor, struct stat* status) {
-  static auto* real = next_definition<int(int, struct stat*)>("fstat");
+  static auto* real = next_definition<int(int, struct stat*)>(fstat_symbol);
   const int result = real(descriptor, status);
   if (result == 0 && struck(descriptor) && the_fault().kind == "unsized") status->st_size = 0;
   return result;

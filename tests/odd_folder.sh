@@ -66,6 +66,8 @@ fill_odd_folder() {
   make_file autumn2006 'later autumn' '2006-11-03 12:00:00'
   make_file spring2007 'new rules' '2007-03-20 12:00:00'
   make_file winter2024 'winter' '2024-12-01 06:30:00'
+  # Past the end of a 32-bit time_t.
+  make_file leap2040 'after 2038' '2040-02-29 23:59:58'
   # Names the path rules would turn into another file or a device.
   make_file report.txt 'eleven byte' '2024-02-29 09:08:07'
   make_file 'report.txt.' 'twenty bytes of dots' '2024-02-29 09:08:07'

@@ -8,6 +8,10 @@ target_sources(zeplorn_core PRIVATE
   src/printable.cc
   src/hints.cc)
 target_sources(zeplorn PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_posix.cc)
+# 64-bit file offsets and times on 32-bit systems too: a file past 4 GiB,
+# a directory on a large file system, a date after 2038. Every target
+# here, the tests' among them, so that they agree on off_t and time_t.
+add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 
 # The man page and the changelog go compressed as Debian wants them, with
 # no name or time in the gzip header, so that a rebuild gives the same
@@ -59,6 +63,7 @@ if(CMAKE_CROSSCOMPILING)
 else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+# A cross build's package is for the machine it was built for.
+if(ZEPLORN_DEB_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ZEPLORN_DEB_ARCHITECTURE})
 endif()

@@ -43,6 +43,20 @@ if(CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|a
   add_engine_choice_test(max "neon_bitsliced_eor3 plain" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 
+# The other CPUs a cross build is for have one kernel: the carry kernel on
+# 32-bit x86, the plain loop elsewhere (32-bit ARM, s390x).
+if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
+    set(only_kernel carry)
+  else()
+    set(only_kernel plain)
+  endif()
+  add_test(NAME engine_on_${CMAKE_SYSTEM_PROCESSOR}
+    COMMAND ${CMAKE_COMMAND} -E env ZEPLORN_EXPECTED_KERNELS=${only_kernel}
+            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn_unit_tests>
+            --gtest_filter=EngineChoice.*)
+endif()
+
 # Faults for the end-to-end tests, put under the program with LD_PRELOAD.
 # It stays out of the sanitizers: it runs before their runtime is up.
 add_library(zeplorn_fault_shim MODULE tests/fault_shim.cc)
@@ -50,29 +64,39 @@ target_compile_options(zeplorn_fault_shim PRIVATE -fno-sanitize=all)
 target_link_options(zeplorn_fault_shim PRIVATE -fno-sanitize=all)
 target_link_libraries(zeplorn_fault_shim PRIVATE ${CMAKE_DL_LIBS})
 
-add_executable(zeplorn_end_to_end_tests
-  tests/end_to_end_test.cc tests/hints_test.cc tests/hostile_test.cc tests/faults_test.cc
-  tests/scale_test.cc tests/fixture.cc
-  tests/patterned_bytes.cc)
-target_include_directories(zeplorn_end_to_end_tests PRIVATE tests src ${ZEPLORN_PLATFORM_DIR})
-target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
-  ZEPLORN_BINARY="$<TARGET_FILE:zeplorn>"
-  ZEPLORN_FAULT_SHIM="$<TARGET_FILE:zeplorn_fault_shim>")
-target_link_libraries(zeplorn_end_to_end_tests PRIVATE GTest::gtest_main)
-# A program built for another CPU runs under the emulator, as the tests do.
-if(CMAKE_CROSSCOMPILING_EMULATOR)
+# The end-to-end tests run the program from a test process that forks;
+# qemu-user's i386 guests hang in fork and thread creation, so that build
+# leaves them out and runs the program from the host (cross_same_as_host).
+option(ZEPLORN_END_TO_END_TESTS "Build the end-to-end tests, which fork the program" ON)
+if(ZEPLORN_END_TO_END_TESTS)
+  add_executable(zeplorn_end_to_end_tests
+    tests/end_to_end_test.cc tests/hints_test.cc tests/hostile_test.cc tests/faults_test.cc
+    tests/scale_test.cc tests/fixture.cc
+    tests/patterned_bytes.cc)
+  target_include_directories(zeplorn_end_to_end_tests PRIVATE tests src ${ZEPLORN_PLATFORM_DIR})
   target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
-    ZEPLORN_EMULATOR="$<JOIN:${CMAKE_CROSSCOMPILING_EMULATOR},|>")
+    ZEPLORN_BINARY="$<TARGET_FILE:zeplorn>"
+    ZEPLORN_FAULT_SHIM="$<TARGET_FILE:zeplorn_fault_shim>")
+  target_link_libraries(zeplorn_end_to_end_tests PRIVATE GTest::gtest_main)
+  # A program built for another CPU runs under the emulator, as the tests do.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
+      ZEPLORN_EMULATOR="$<JOIN:${CMAKE_CROSSCOMPILING_EMULATOR},|>")
+  endif()
+  add_dependencies(zeplorn_end_to_end_tests zeplorn zeplorn_fault_shim)
+  gtest_discover_tests(zeplorn_end_to_end_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endif()
-add_dependencies(zeplorn_end_to_end_tests zeplorn zeplorn_fault_shim)
-gtest_discover_tests(zeplorn_end_to_end_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 
 # A build for another CPU lists the odd folder byte for byte as the host's
 # build does, and its engine keeps to shifts and XORs.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   include(${CMAKE_CURRENT_SOURCE_DIR}/tests/host_zeplorn.cmake)
+  set(past_4_gib "")
+  if(NOT ZEPLORN_END_TO_END_TESTS)
+    set(past_4_gib --past-4-gib)
+  endif()
   add_test(NAME cross_same_as_host
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/cross_same_as_host.sh
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/cross_same_as_host.sh ${past_4_gib}
             ${ZEPLORN_HOST_PROGRAM} ${CMAKE_CURRENT_BINARY_DIR}/same-as-host
             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn>)
   set_tests_properties(cross_same_as_host PROPERTIES TIMEOUT 300)
