@@ -64,7 +64,7 @@ bool list_file(const char* pattern, std::size_t prefix_length, const find_record
   stream_handle stream;
   // A device is never opened: reading one could wait forever.
   if (is_device(record) || !build_open_path(open_path, pattern, prefix_length, record.name) ||
-      stream_open(open_path, prefix_length, &stream) != 0)
+      stream_open(record, open_path, prefix_length, &stream) != 0)
     return output_write(line, format_name_line(line, "Can't open ", record.name));
 
   progress_file(record.name, stream);

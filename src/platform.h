@@ -44,15 +44,21 @@ int find_first(const char* pattern, find_record* record);
 // search.
 int find_next(find_record* record);
 
-// An open file, as the backend identifies it.
+// An open file, as the backend identifies it. At most one stream is open
+// at a time: the backend keeps one stream's state, and stream_size is that
+// stream's.
 using stream_handle = std::intptr_t;
 
-// Opens `path` for reading every byte as it is. Its first `typed_length`
-// bytes come from the user's pattern and may use either `\` or `/` as the
-// separator; the rest is a file name, taken byte for byte. Returns 0 and
-// sets `*stream`, or returns a nonzero error code; a file that is not a
-// regular file is not opened.
-int stream_open(const char* path, std::size_t typed_length, stream_handle* stream);
+// Opens `match`, the search's latest match, for reading every byte as it
+// is: where the search opened it as it found it (the record says so), that
+// very file; otherwise `path`. The path's first `typed_length` bytes come
+// from the user's pattern and may use either `\` or `/` as the separator;
+// the rest is the match's name, taken byte for byte. Returns 0 and sets
+// `*stream`, or returns a nonzero error code; a file that is not a regular
+// file is not opened. The stream is closed before the search is asked for
+// its next match, which may close what it opened.
+int stream_open(const find_record& match, const char* path, std::size_t typed_length,
+                stream_handle* stream);
 
 // Reads the next block of up to `size` bytes of the stream. They land in
 // `buffer`, or stay where the backend already holds them: `*data` says

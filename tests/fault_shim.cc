@@ -58,7 +58,6 @@ constexpr const char* preadv2_symbol = "preadv2";
 constexpr const char* fstat_symbol = "fstat";
 #endif
 
-
 struct fault {
   std::string kind, name;
   long long number = 0;

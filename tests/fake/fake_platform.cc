@@ -58,7 +58,8 @@ int find_first(const char* pattern, find_record* record) {
 
 int find_next(find_record* record) { return find_from(record->position, name_pattern, record); }
 
-int stream_open(const char* path, std::size_t typed_length, stream_handle* stream) {
+int stream_open(const find_record&, const char* path, std::size_t typed_length,
+                stream_handle* stream) {
   seen.opened.push_back(path);
   for (std::size_t i = 0; i < disk.files.size(); ++i) {
     if (disk.files[i].name != path + typed_length) continue;

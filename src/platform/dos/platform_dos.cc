@@ -106,7 +106,7 @@ on_break:
     .popsection
 )");
 
-int stream_open(const char* path, std::size_t, stream_handle* stream) {
+int stream_open(const find_record&, const char* path, std::size_t, stream_handle* stream) {
   dos_registers registers{0x3D00, 0, 0, dos_offset(path)};  // read only
   if (dos_call(&registers)) return registers.ax;
   // A name the search did not mark may still open a device (a path

@@ -13,6 +13,14 @@ struct find_record {
   std::uint32_t position;  // the backend's place in the search: not to be touched between calls
   std::uint16_t time;      // last write, MS-DOS packed time word
   std::uint16_t date;      // last write, MS-DOS packed date word
+  // The match as the search opened it, in the folder it read, so that the
+  // file found is the file read and a file costs one look, not two: its
+  // descriptor, which the search keeps and closes when it moves on, and
+  // its size then; or -1 and why it could not be opened (open_error), or
+  // -1 and 0 where the search did not open it (stream_open opens the path).
+  int descriptor;
+  int open_error;
+  std::int64_t size;
   char name[find_name_size];
 };
 

@@ -5,11 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#if defined(__linux__) && defined(__aarch64__)
-#include <sys/auxv.h>
-#endif
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "found_file.h"
+#include "linux.h"
 #include "platform.h"
 
 namespace {
@@ -30,6 +26,9 @@ std::size_t chunk_filled = 0;  // bytes read into the chunk
 bool chunk_reached_end = false;
 off_t size_at_open = 0;  // the open file's size when it was opened
 off_t bytes_read = 0;    // from the open file so far
+// The open file's descriptor where the search opened it and keeps it
+// (find_record.h), or -1.
+int borrowed = -1;
 
 // Files this large are read ahead by the system more eagerly.
 constexpr off_t sequential_hint_size = 4 * sizeof chunk;
@@ -47,36 +46,13 @@ bool write_all(int descriptor, const char* bytes, std::size_t count) {
   return true;
 }
 
-// Reads the first bytes of a file: where the system can say so without
-// waiting, a file whose pages are not in memory is told to the search,
-// which then asks for the next files' pages while this one's come. A file
-// system that cannot say so (tmpfs, say) is not asked again: the listing's
-// files are all in one folder.
-ssize_t first_read(int descriptor, unsigned char* buffer, std::size_t size) {
-#ifdef RWF_NOWAIT  // Linux's
-  static bool nowait_known = true;
-  if (nowait_known) {
-    iovec part = {buffer, size};
-    const ssize_t got = preadv2(descriptor, &part, 1, -1, RWF_NOWAIT);
-    if (got >= 0) return got;
-    if (errno == EAGAIN)
-      note_cold_file();
-    else if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)
-      nowait_known = false;
-    else
-      return got;
-  }
-#endif
-  return read(descriptor, buffer, size);
-}
-
 // Reads the open file into `buffer` until it is full or the file ends, and
 // sets `*count` to the bytes read: a short count must mean the end of the
 // file. Returns 0, or the error of a read that failed.
 int fill(int descriptor, unsigned char* buffer, std::size_t size, std::size_t* count) {
   *count = 0;
   while (*count < size) {
-    const ssize_t got = bytes_read == 0 ? first_read(descriptor, buffer + *count, size - *count)
+    const ssize_t got = bytes_read == 0 ? read_first(descriptor, buffer + *count, size - *count)
                                         : read(descriptor, buffer + *count, size - *count);
     if (got == 0) break;
     if (got < 0) {
@@ -96,7 +72,8 @@ int fill(int descriptor, unsigned char* buffer, std::size_t size, std::size_t* c
 }
 
 // Makes `descriptor`, a regular file of `size` bytes, the one being read.
-void begin_stream(int descriptor, off_t size) {
+void begin_stream(int descriptor, off_t size, stream_handle* stream) {
+  *stream = descriptor;
 #ifdef POSIX_FADV_SEQUENTIAL  // not every system has it (macOS has not)
   if (size >= sequential_hint_size) posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -180,13 +157,13 @@ void on_stop(int) {
 
 }  // namespace
 
-int stream_open(const char* path, std::size_t typed_length, stream_handle* stream) {
+int stream_open(const find_record& match, const char* path, std::size_t typed_length,
+                stream_handle* stream) {
   // The file the search opened as it found it, when it did.
-  found_file file;
-  if (take_found_file(path + typed_length, &file)) {
-    if (file.error != 0) return file.error;
-    begin_stream(file.descriptor, file.size);
-    *stream = file.descriptor;
+  if (match.open_error != 0) return match.open_error;
+  borrowed = match.descriptor;
+  if (borrowed >= 0) {
+    begin_stream(borrowed, match.size, stream);
     return 0;
   }
   char native[open_path_size];
@@ -203,8 +180,7 @@ int stream_open(const char* path, std::size_t typed_length, stream_handle* strea
     close(descriptor);
     return EINVAL;
   }
-  begin_stream(descriptor, status.st_size);
-  *stream = descriptor;
+  begin_stream(descriptor, status.st_size, stream);
   return 0;
 }
 
@@ -228,7 +204,9 @@ int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
   return 0;
 }
 
-void stream_close(stream_handle stream) { close(static_cast<int>(stream)); }
+void stream_close(stream_handle stream) {
+  if (stream != borrowed) close(static_cast<int>(stream));
+}
 
 std::uint64_t stream_size(stream_handle) {
   return size_at_open > 0 ? static_cast<std::uint64_t>(size_at_open) : unknown_size;
@@ -284,12 +262,4 @@ void on_interrupt(interrupt_text which, const char* text, volatile int* length) 
     catch_signal(SIGTSTP, on_stop, SA_RESTART);
     stops_caught = true;
   }
-}
-
-bool cpu_has_sha3() {
-#if defined(__linux__) && defined(__aarch64__)
-  return (getauxval(AT_HWCAP) & HWCAP_SHA3) != 0;
-#else
-  return false;
-#endif
 }

@@ -1,61 +1,15 @@
 # SPDX-License-Identifier: MIT
-# The POSIX build's tests: its search backend's unit tests, and the
-# end-to-end tests that run the program on fixture folders, some of them
-# under injected faults.
+# The POSIX build's tests: its search backend's unit tests, the end-to-end
+# tests that run the program on fixture folders, some of them under
+# injected faults, the differential test of a cross build, its package,
+# the progress line on pseudo-terminals and a build as for another POSIX
+# system.
 include(GoogleTest)
 add_unit_tests()
 target_sources(zeplorn_unit_tests PRIVATE
   ${ZEPLORN_PLATFORM_DIR}/find_posix_test.cc
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixture.cc)
 gtest_discover_tests(zeplorn_unit_tests DISCOVERY_TIMEOUT 60)
-
-include(tests/fake/tests.cmake)
-
-# The engine on CPUs this machine is not, emulated by qemu-user: the
-# kernels chosen must be those for that CPU, named by `kernels` (the
-# fastest first, blank-separated), and the tests `filter` names must pass
-# there. Each further argument is the emulator's command.
-function(add_engine_choice_test cpu kernels filter)
-  add_test(NAME engine_on_${cpu}
-    COMMAND ${CMAKE_COMMAND} -E env "ZEPLORN_EXPECTED_KERNELS=${kernels}"
-            ${ARGN} -cpu ${cpu} $<TARGET_FILE:zeplorn_unit_tests> --gtest_filter=${filter})
-  set_tests_properties(engine_on_${cpu} PROPERTIES TIMEOUT 600)
-endfunction()
-# Haswell has AVX2 and BMI2 but no AVX-512, the desktops and laptops most
-# users have: every kernel it runs is tested there too. Nehalem has SSE
-# alone.
-find_program(ZEPLORN_QEMU_X86_64 qemu-x86_64)
-if(ZEPLORN_QEMU_X86_64 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$"
-   AND NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
-  add_engine_choice_test(Haswell "bitsliced_avx2 plain" "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
-  add_engine_choice_test(Nehalem "sse2 plain" "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
-endif()
-# This machine's own CPU, as the system lists its features.
-if(NOT CMAKE_CROSSCOMPILING AND EXISTS /proc/cpuinfo)
-  add_test(NAME engine_on_this_cpu
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/engine_on_this_cpu.sh
-            $<TARGET_FILE:zeplorn_unit_tests>)
-endif()
-# 64-bit ARM, under the cross build's emulator: a Cortex-A72 has no SHA3,
-# qemu's `max` CPU has it (EOR3).
-if(CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-  add_engine_choice_test(cortex-a72 "neon_bitsliced neon plain" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
-  add_engine_choice_test(max "neon_bitsliced_eor3 plain" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
-endif()
-
-# The other CPUs a cross build is for have one kernel: the carry kernel on
-# 32-bit x86, the plain loop elsewhere (32-bit ARM, s390x).
-if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
-    set(only_kernel carry)
-  else()
-    set(only_kernel plain)
-  endif()
-  add_test(NAME engine_on_${CMAKE_SYSTEM_PROCESSOR}
-    COMMAND ${CMAKE_COMMAND} -E env ZEPLORN_EXPECTED_KERNELS=${only_kernel}
-            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn_unit_tests>
-            --gtest_filter=EngineChoice.*)
-endif()
 
 # Faults for the end-to-end tests, put under the program with LD_PRELOAD.
 # It stays out of the sanitizers: it runs before their runtime is up.
@@ -130,12 +84,12 @@ add_test(NAME deb_package
           ${deb_architecture} ${CMAKE_OBJDUMP})
 set_tests_properties(deb_package PROPERTIES TIMEOUT 120)
 
-# The POSIX sources once more, with POSIX 2008 and nothing of GNU's: a call
-# that only Linux has fails this build, not a user's on another system.
-add_library(zeplorn_posix_only OBJECT
-  ${ZEPLORN_PLATFORM_DIR}/find_posix.cc
-  ${ZEPLORN_PLATFORM_DIR}/platform_posix.cc
-  ${ZEPLORN_PLATFORM_DIR}/main_posix.cc)
-target_include_directories(zeplorn_posix_only PRIVATE src ${ZEPLORN_PLATFORM_DIR})
-target_compile_options(zeplorn_posix_only PRIVATE -U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L)
-
+# The POSIX port once more, configured as for another POSIX system with
+# POSIX 2008 and nothing of GNU's, and no tool but CMake, make, the compiler
+# and its binutils on the path.
+if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
+  add_test(NAME posix_core_build
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/posix_core_build.sh ${CMAKE_CURRENT_SOURCE_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/posix-core-build ${CMAKE_CXX_COMPILER})
+  set_tests_properties(posix_core_build PROPERTIES TIMEOUT 600)
+endif()

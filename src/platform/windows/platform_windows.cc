@@ -115,7 +115,8 @@ BOOL WINAPI on_control(DWORD) {
 
 }  // namespace
 
-int stream_open(const char* path, std::size_t typed_length, stream_handle* stream) {
+int stream_open(const find_record&, const char* path, std::size_t typed_length,
+                stream_handle* stream) {
   static wchar_t wide_path[wide_path_size];
   if (!long_form_path(path, typed_length, wide_path)) return ERROR_FILENAME_EXCED_RANGE;
   // Shared every way, so that a file another program holds open, even

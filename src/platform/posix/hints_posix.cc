@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// What the hints ask of paths on POSIX (platform.h).
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform.h"
+#include "search_posix.h"
+
+int folder_error(const char* folder, std::size_t length) {
+  DIR* directory = opendir(folder_path(folder, length).c_str());
+  if (!directory) return errno;
+  closedir(directory);
+  return 0;
+}
+
+path_kind path_kind_of(const char* path) {
+  struct stat status;
+  if (stat(folder_path(path, std::strlen(path)).c_str(), &status) != 0) return path_kind::none;
+  if (S_ISREG(status.st_mode)) return path_kind::file;
+  if (S_ISDIR(status.st_mode)) return path_kind::folder;
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return path_kind::device;
+  if (S_ISFIFO(status.st_mode)) return path_kind::fifo;
+  return path_kind::other;
+}
