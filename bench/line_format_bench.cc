@@ -11,7 +11,7 @@ void format_line(benchmark::State& state, const char* name) {
   char line[line_size];
   for (auto _ : state) {
     benchmark::DoNotOptimize(name);
-    benchmark::DoNotOptimize(format_file_line(line, name, 20480, 0x1E6F, 0x70AF, 0x352441C2u));
+    benchmark::DoNotOptimize(format_file_line(line, name, {20480, 0x1E6F, 0x70AF, 0x352441C2u}));
     benchmark::ClobberMemory();
   }
 }

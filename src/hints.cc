@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "line_format.h"
+#include "decimal.h"
 #include "platform.h"
 #include "printable.h"
 #include "search/file_search.h"

@@ -34,18 +34,23 @@ inline constexpr const char* line_rule =
 inline constexpr std::size_t line_size = find_name_size + gap + length_most + gap + date_places +
                                          gap + time_places + gap + checksum_places + 1;
 
+// What a file's line shows after its name.
+struct file_figures {
+  std::uint64_t length;
+  std::uint16_t date;  // last write, MS-DOS packed date word
+  std::uint16_t time;  // last write, MS-DOS packed time word
+  std::uint32_t checksum;
+};
+
 // Formats the line of one file, ending in a newline:
 //   "%-12s  %10lu  %02d-%02d-%02d  %02d:%02d.%02d  0x%08lX"
-// with its printable name (padded to 12 columns as they show, not bytes), its length, its
-// last-write month, day, year (two digits), hours, minutes and seconds from the MS-DOS packed
-// `date` and `time` words, and its checksum. Returns the line's length.
-std::size_t format_file_line(char* line, const char* name, std::uint64_t length, std::uint16_t date,
-                             std::uint16_t time, std::uint32_t checksum);
-
-// Writes `value` in decimal digits to `out`, which has room for 20, and
-// returns how many it wrote.
-std::size_t format_decimal(char* out, std::uint64_t value);
+// with its printable name (padded to 12 columns as they show, not bytes),
+// then its figures: the length, the last write's month, day, year (two
+// digits), hours, minutes and seconds, and the checksum. `line` has room
+// for line_size bytes. Returns the line's length.
+std::size_t format_file_line(char* line, const char* name, const file_figures& figures);
 
 // Formats `message`, the printable `name` and a newline, as in
-// "Can't open NAME". Returns the line's length.
+// "Can't open NAME", in `line` (room for line_size bytes). Returns the
+// line's length.
 std::size_t format_name_line(char* line, const char* message, const char* name);

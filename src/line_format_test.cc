@@ -46,7 +46,8 @@ TEST(FileLine, MatchesTheColumnsOfTheHeading) {
   const std::string rule(line_rule, std::strlen(line_rule) - 1);
   for (const auto& c : cases) {
     char line[line_size];
-    const std::size_t length = format_file_line(line, c.name, c.length, c.date, c.time, c.checksum);
+    const std::size_t length =
+        format_file_line(line, c.name, {c.length, c.date, c.time, c.checksum});
     EXPECT_EQ(std::string(line, length), c.line);
     // A name and a length that fit their columns give a line as wide as
     // the rule: each gap under its blanks, each field but the name ending
@@ -67,25 +68,30 @@ TEST(FileLine, MatchesTheColumnsOfTheHeading) {
 TEST(FileLine, PadsNamesToTwelveColumnsAsTheyShow) {
   struct {
     const char* name;
-    const char* line;
+    const char* shown;
+    std::size_t columns;  // that it fills
   } const cases[] = {
-      {"a\nb\x1b[2J\x7f\t\xc3\xa9", "a?b?[2J??\xc3\xa9  "},
-      {"\xc3\xa9t\xc3\xa9.txt", "\xc3\xa9t\xc3\xa9.txt     "},
-      {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt  "},
-      {"rtl\xe2\x80\xaegnp.exe", "rtl?gnp.exe "},
+      {"a\nb\x1b[2J\x7f\t\xc3\xa9", "a?b?[2J??\xc3\xa9", 10},
+      {"\xc3\xa9t\xc3\xa9.txt", "\xc3\xa9t\xc3\xa9.txt", 7},
+      {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", 10},
+      {"rtl\xe2\x80\xaegnp.exe", "rtl?gnp.exe", 11},
       // Exactly twelve columns of wide characters; then thirteen, the
       // last wide one across the column's edge, which pushes the line.
       {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
-       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
-      {"abcdefghijk\xe6\x97\xa5", "abcdefghijk\xe6\x97\xa5"},
-      {"abcdefghijklm", "abcdefghijklm"},
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", 12},
+      {"abcdefghijk\xe6\x97\xa5", "abcdefghijk\xe6\x97\xa5", 13},
+      {"abcdefghijklm", "abcdefghijklm", 13},
   };
+  const file_figures figures = {1, dos_date_word(1991, 3, 15), dos_time_word(14, 5, 30), 1};
+  // What follows the name column, as a name of exactly its width gets it.
+  char line[line_size];
+  const std::string plain(name_columns, 'N');
+  const std::string after_name =
+      std::string(line, format_file_line(line, plain.c_str(), figures)).substr(name_columns);
   for (const auto& c : cases) {
-    char line[line_size];
-    const std::size_t length =
-        format_file_line(line, c.name, 1, dos_date_word(1991, 3, 15), dos_time_word(14, 5, 30), 1);
-    EXPECT_EQ(std::string(line, length),
-              std::string(c.line) + "           1  03-15-91  14:05.30  0x00000001\n")
+    const std::size_t length = format_file_line(line, c.name, figures);
+    const std::size_t padding = c.columns < name_columns ? name_columns - c.columns : 0;
+    EXPECT_EQ(std::string(line, length), c.shown + std::string(padding, ' ') + after_name)
         << c.name;
   }
 }

@@ -75,15 +75,18 @@ bool list_file(const char* pattern, std::size_t prefix_length, const find_record
   if (error == output_lost) return false;
   // A file not read to its end gets no figures: they would be wrong.
   if (error != 0) return output_write(line, format_name_line(line, "Can't read ", record.name));
-  return output_write(line,
-                      format_file_line(line, record.name, length, record.date, record.time, ~crc));
+  return output_write(
+      line, format_file_line(line, record.name, {length, record.date, record.time, ~crc}));
 }
 
 }  // namespace
 
 int run_listing(int argc, const char* const* argv) {
   // Each listing starts afresh, so that one process may list more than
-  // once (the tests of the listing's rules do).
+  // once (the tests of the listing's rules do). The units that keep state
+  // start here: the output and the search now, the progress line once the
+  // heading is out; the platform's streams start at each open and its
+  // search at each first match.
   output_reset();
   search_reset();
   if (argc != 2) {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform.h"
-#include "progress.h"
 
 namespace {
 
@@ -22,6 +21,7 @@ volatile int kept = 0;
 inline void settle() { asm volatile("" ::: "memory"); }
 
 int error = 0;  // of the first write that failed; then nothing more is written
+void (*before_terminal_write)() = nullptr;  // output_on_terminal's
 bool kind_known = false;
 output_kind kind;
 
@@ -45,9 +45,9 @@ std::uint32_t last_write = 0;                // and at the latest write
 // keeps back to take with the next write (the start of a character, on a
 // console).
 void drain(std::size_t count) {
-  // The progress line goes before the listing's own lines reach the
-  // terminal it is drawn on.
-  if (kind.interactive && count > 0) progress_erase();
+  // Whatever else is drawn on the terminal goes before the listing's own
+  // lines reach it.
+  if (kind.interactive && count > 0 && before_terminal_write) before_terminal_write();
   // From here on these bytes are this write's, not the interrupt's.
   kept = 0;
   settle();
@@ -130,6 +130,9 @@ void output_reset() {
   kept = 0;
   error = 0;
   kind_known = false;
+  before_terminal_write = nullptr;
   now = last_write = clock_milliseconds();
   on_interrupt(interrupt_text::kept, buffer, &kept);
 }
+
+void output_on_terminal(void (*erase)()) { before_terminal_write = erase; }

@@ -29,6 +29,11 @@ bool output_flush();
 void output_report_failure();
 
 // Starts standard output afresh: nothing gathered, no failure, its kind
-// asked again, and what it has gathered kept should the process be
-// interrupted.
+// asked again, no output_on_terminal, and what it has gathered kept should
+// the process be interrupted.
 void output_reset();
+
+// Has `erase` called before anything is written to standard output where
+// it is a terminal, so that a line drawn there (the progress line) is
+// taken away first: the terminal then has one owner at a time.
+void output_on_terminal(void (*erase)());

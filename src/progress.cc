@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "checksum/crc32.h"
-#include "line_format.h"
+#include "line_writer.h"
+#include "output.h"
 #include "platform.h"
 #include "printable.h"
 
@@ -40,42 +41,29 @@ progress_state state;
 char erase_text[widest + echo + 2];
 volatile int erase_length = 0;
 
-// Appends pieces of a line left to right. All its arithmetic is in 32
-// bits: the MS-DOS build has no 64-bit division.
-struct line_builder {
-  char* next;
-
-  void text(const char* s) {
-    const std::size_t length = std::strlen(s);
-    std::memcpy(next, s, length);
-    next += length;
+// Appends `bytes` in short units: 999 B, 1.5 KiB, 12.0 MiB, 345 GiB. All
+// its arithmetic is in 32 bits: the MS-DOS build has no 64-bit division.
+void put_size(line_writer& out, std::uint64_t bytes) {
+  static const char* const units[] = {" B", " KiB", " MiB", " GiB", " TiB", " PiB"};
+  constexpr unsigned last_unit = sizeof units / sizeof units[0] - 1;
+  unsigned unit = 0;  // of `below`, the amount one unit under the one shown
+  while ((bytes >> 32) != 0) bytes >>= 10, ++unit;
+  std::uint32_t below = static_cast<std::uint32_t>(bytes);
+  if (unit == 0 && below < 1000) {
+    out.decimal(below);
+    out.text(units[0]);
+    return;
   }
-
-  void decimal(std::uint32_t value) { next += format_decimal(next, value); }
-
-  // Bytes in short units: 999 B, 1.5 KiB, 12.0 MiB, 345 GiB.
-  void size(std::uint64_t bytes) {
-    static const char* const units[] = {" B", " KiB", " MiB", " GiB", " TiB", " PiB"};
-    constexpr unsigned last_unit = sizeof units / sizeof units[0] - 1;
-    unsigned unit = 0;  // of `below`, the amount one unit under the one shown
-    while ((bytes >> 32) != 0) bytes >>= 10, ++unit;
-    std::uint32_t below = static_cast<std::uint32_t>(bytes);
-    if (unit == 0 && below < 1000) {
-      decimal(below);
-      text(units[0]);
-      return;
-    }
-    while ((below >> 10) >= 1000 && unit + 1 < last_unit) below >>= 10, ++unit;
-    // Tenths of the unit shown, rounded.
-    const std::uint32_t tenths = (below >> 10) * 10 + (((below & 1023u) * 10 + 512) >> 10);
-    decimal(tenths / 10);
-    if (tenths < 100) {
-      *next++ = '.';
-      *next++ = static_cast<char>('0' + tenths % 10);
-    }
-    text(units[unit + 1]);
+  while ((below >> 10) >= 1000 && unit + 1 < last_unit) below >>= 10, ++unit;
+  // Tenths of the unit shown, rounded.
+  const std::uint32_t tenths = (below >> 10) * 10 + (((below & 1023u) * 10 + 512) >> 10);
+  out.decimal(tenths / 10);
+  if (tenths < 100) {
+    out.put('.');
+    out.put(static_cast<char>('0' + tenths % 10));
   }
-};
+  out.text(units[unit + 1]);
+}
 
 // How much of the file is read, in percent of its size at the open, or -1
 // when that size is unknown, none, or already passed.
@@ -113,27 +101,27 @@ composed_line compose(char* line, std::size_t room, std::size_t columns, std::ui
   // the figures kept are always the first of them.
   char figures[64];
   std::size_t ends[4] = {0};
-  line_builder out{figures};
+  line_writer out{figures};
   if (const int read = percent_read(); read >= 0) {
     out.text("  ");
     out.decimal(static_cast<std::uint32_t>(read));
-    out.text("%");
+    out.put('%');
   }
-  ends[1] = static_cast<std::size_t>(out.next - figures);
+  ends[1] = out.length_from(figures);
   out.text("  ");
-  out.size(state.file_bytes);
-  ends[2] = static_cast<std::size_t>(out.next - figures);
+  put_size(out, state.file_bytes);
+  ends[2] = out.length_from(figures);
   out.text("  ");
-  out.size(rate(now - state.start));
+  put_size(out, rate(now - state.start));
   out.text("/s");
-  ends[3] = static_cast<std::size_t>(out.next - figures);
+  ends[3] = out.length_from(figures);
 
   out = {line};
   if (!state.stdout_terminal) {
     out.decimal(state.listed);
     out.text(" listed  ");
   }
-  std::size_t head = static_cast<std::size_t>(out.next - line);
+  std::size_t head = out.length_from(line);
   const std::size_t name_length = std::strlen(state.name);
   const std::size_t name_columns =
       print_form(out.next, room - head, columns, state.name, name_length).columns;
@@ -210,6 +198,7 @@ void progress_begin() {
   state.next_draw = state.start + first_draw_after;
   state.name = "";
   on_interrupt(interrupt_text::erase, erase_text, &erase_length);
+  output_on_terminal(progress_erase);
 }
 
 void progress_file(const char* name, stream_handle stream) {

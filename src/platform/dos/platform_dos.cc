@@ -5,8 +5,8 @@
 // (INT 23h).
 #include <cstring>
 
+#include "decimal.h"
 #include "dos_call.h"
-#include "line_format.h"
 #include "platform.h"
 
 namespace {
