@@ -25,8 +25,11 @@ unsigned divide_by_ten(std::uint64_t* value) {
 std::size_t format_decimal(char* out, std::uint64_t value) {
   char reversed[20];
   std::size_t count = 0;
-  do reversed[count++] = static_cast<char>('0' + divide_by_ten(&value));
-  while (value != 0);
+  while (value > 0xFFFFFFFFu) reversed[count++] = static_cast<char>('0' + divide_by_ten(&value));
+  // The rest in 32 bits, which every CPU divides by ten with a multiply.
+  std::uint32_t low = static_cast<std::uint32_t>(value);
+  do reversed[count++] = static_cast<char>('0' + low % 10u);
+  while ((low /= 10u) != 0);
   for (std::size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
   return count;
 }

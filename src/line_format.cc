@@ -25,17 +25,17 @@ std::size_t format_file_line(char* line, const char* name, const file_figures& f
   // The year field counts from 1980; two digits of the year keep the Date
   // column eight wide past 1999.
   const std::uint16_t date = figures.date, time = figures.time;
-  out.decimal((date & 0x01E0u) >> 5, 2, '0');
+  out.two_digits((date & 0x01E0u) >> 5);
   out.put('-');
-  out.decimal(date & 0x1Fu, 2, '0');
+  out.two_digits(date & 0x1Fu);
   out.put('-');
-  out.decimal(((date >> 9) + 80u) % 100u, 2, '0');
+  out.two_digits(((date >> 9) + 80u) % 100u);
   out.blanks(gap);
-  out.decimal(time >> 11, 2, '0');
+  out.two_digits(time >> 11);
   out.put(':');
-  out.decimal((time & 0x07E0u) >> 5, 2, '0');
+  out.two_digits((time & 0x07E0u) >> 5);
   out.put('.');
-  out.decimal((time & 0x1Fu) * 2u, 2, '0');
+  out.two_digits((time & 0x1Fu) * 2u);
   out.blanks(gap);
 
   out.text("0x");

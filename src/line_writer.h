@@ -25,14 +25,19 @@ struct line_writer {
     while (count-- > 0) put(' ');
   }
 
-  // Decimal, right-justified in `width` places with `fill`, or wider where
-  // it must be.
-  void decimal(std::uint64_t value, std::size_t width = 0, char fill = ' ') {
+  // Decimal, right-justified in `width` places, or wider where it must be.
+  void decimal(std::uint64_t value, std::size_t width = 0) {
     char digits[20];
     const std::size_t count = format_decimal(digits, value);
-    for (; width > count; --width) put(fill);
+    blanks(width > count ? width - count : 0);
     std::memcpy(next, digits, count);
     next += count;
+  }
+
+  // Two decimal digits, with a leading 0: `value` is below 100.
+  void two_digits(unsigned value) {
+    put(static_cast<char>('0' + value / 10u));
+    put(static_cast<char>('0' + value % 10u));
   }
 
   // Eight hex digits, capitals.
