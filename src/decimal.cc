@@ -7,11 +7,12 @@ namespace {
 // long division, 16 bits at a time, so that no step divides more than 32
 // bits: a 16-bit CPU has no 64-bit division, and the compiler's helper for
 // it is not there in a build without a C runtime. Each step divides
-// (remainder * 65536 + next 16 bits), below 10 * 65536, by ten.
+// (remainder * 65536 + next 16 bits), below 10 * 65536, by ten; a value
+// of 32 bits, as nearly every one is, takes two.
 unsigned divide_by_ten(std::uint64_t* value) {
   std::uint64_t quotient = 0;
   std::uint32_t remainder = 0;
-  for (int shift = 48; shift >= 0; shift -= 16) {
+  for (int shift = (*value >> 32) != 0 ? 48 : 16; shift >= 0; shift -= 16) {
     const std::uint32_t part = (remainder << 16) | ((*value >> shift) & 0xFFFFu);
     quotient |= static_cast<std::uint64_t>(part / 10u) << shift;
     remainder = part % 10u;
@@ -25,11 +26,8 @@ unsigned divide_by_ten(std::uint64_t* value) {
 std::size_t format_decimal(char* out, std::uint64_t value) {
   char reversed[20];
   std::size_t count = 0;
-  while (value > 0xFFFFFFFFu) reversed[count++] = static_cast<char>('0' + divide_by_ten(&value));
-  // The rest in 32 bits, which every CPU divides by ten with a multiply.
-  std::uint32_t low = static_cast<std::uint32_t>(value);
-  do reversed[count++] = static_cast<char>('0' + low % 10u);
-  while ((low /= 10u) != 0);
+  do reversed[count++] = static_cast<char>('0' + divide_by_ten(&value));
+  while (value != 0);
   for (std::size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
   return count;
 }

@@ -30,12 +30,11 @@ struct line_writer {
     char digits[20];
     const std::size_t count = format_decimal(digits, value);
     blanks(width > count ? width - count : 0);
-    std::memcpy(next, digits, count);
-    next += count;
+    for (std::size_t i = 0; i < count; ++i) put(digits[i]);
   }
 
   // Two decimal digits, with a leading 0: `value` is below 100.
-  void two_digits(unsigned value) {
+  void two_digits(std::uint8_t value) {
     put(static_cast<char>('0' + value / 10u));
     put(static_cast<char>('0' + value % 10u));
   }
