@@ -226,6 +226,10 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
     say_example("", pattern + 1, length - 2, "");
   } else if (hint_backslash(pattern)) {
     return;
+  } else if (has_stray_tree(pattern, split)) {
+    say("zeplorn: ** stands for a folder and every folder below it only as the last folder of ");
+    say("a pattern, as in ");
+    say_example("src", &shell.separator, 1, "**", shell.separator == '/' ? "/*.c" : "\\*.c");
   } else if (const int error = folder_error(pattern, split.prefix_length); error != 0) {
     say("zeplorn: can't search ");
     if (split.prefix_length == 0) {

@@ -57,8 +57,10 @@ int read_whole(stream_handle stream, std::uint64_t* length, std::uint32_t* crc) 
 }
 
 // Prints the line of one matched file: its figures, or why there are none.
-// Returns false once standard output has failed.
-bool list_file(const char* pattern, std::size_t prefix_length, const find_record& record) {
+// The progress line shows its path from `shown_from` on. Returns false once
+// standard output has failed.
+bool list_file(const char* pattern, std::size_t prefix_length, std::size_t shown_from,
+               const find_record& record) {
   static char open_path[open_path_size];
   char line[line_size];
   stream_handle stream;
@@ -67,7 +69,7 @@ bool list_file(const char* pattern, std::size_t prefix_length, const find_record
       stream_open(record, open_path, prefix_length, &stream) != 0)
     return output_write(line, format_name_line(line, "Can't open ", record.name));
 
-  progress_file(record.name, stream);
+  progress_file(open_path + shown_from, stream);
   std::uint64_t length = 0;
   std::uint32_t crc = 0xFFFFFFFFu;
   const int error = read_whole(stream, &length, &crc);
@@ -77,6 +79,109 @@ bool list_file(const char* pattern, std::size_t prefix_length, const find_record
   if (error != 0) return output_write(line, format_name_line(line, "Can't read ", record.name));
   return output_write(
       line, format_file_line(line, record.name, {length, record.date, record.time, ~crc}));
+}
+
+// Prints the head of a folder's listing: its `Listing for` line where the
+// first `length` bytes of `folder` name more than a drive (`drive_length`
+// bytes), the heading and the rule.
+void print_head(const char* folder, std::size_t length, std::size_t drive_length) {
+  if (length > drive_length) {
+    // The folder as names print: its name could otherwise forge a line or
+    // drive the terminal.
+    print("Listing for ");
+    write_printable(output_write, folder, length);
+    print("\n");
+  }
+  print(line_heading);
+  print(line_rule);
+}
+
+// A tree walk's pattern: the folder being listed, then the name pattern.
+char tree_pattern[open_path_size];
+
+// One listing: its pattern, as the listing goes down a tree the folder
+// being listed with the name pattern after it, and what it has printed.
+struct walk {
+  const char* pattern;  // tree_pattern in a tree
+  const char* name_pattern;
+  std::size_t name_length;
+  std::size_t drive_length;
+  std::size_t top_length;  // of the folder the walk starts in
+  bool tree;               // `**`: every folder below the top one too
+  char separator;          // put after each folder below the top one
+  bool started;            // a head is out
+  bool matched;            // some file matched
+  bool output_ok;
+};
+
+// Prints the head of the folder the pattern's first `folder_length` bytes
+// name. The first head is written at once, so that an output that is
+// closed or full is found before a file is read, and before a folder
+// could take its descriptor.
+void head(walk& state, std::size_t folder_length) {
+  print_head(state.pattern, folder_length, state.drive_length);
+  if (state.started) return;
+  state.started = true;
+  state.output_ok = output_flush();
+}
+
+// Lists the files of the folder that the pattern's first `folder_length`
+// bytes name; in a tree, a folder's head comes with its first match.
+void list_folder(walk& state, std::size_t folder_length) {
+  if (state.tree)
+    std::memcpy(tree_pattern + folder_length, state.name_pattern, state.name_length + 1);
+  bool head_due = state.tree;
+  find_record record;
+  while (state.output_ok && next_match(state.pattern, &record)) {
+    state.matched = true;
+    if (head_due) {
+      head_due = false;
+      head(state, folder_length);
+      if (!state.output_ok) break;
+    }
+    state.output_ok = list_file(state.pattern, folder_length, state.top_length, record);
+    progress_listed();
+  }
+}
+
+// Says that the folder the pattern's first `length` bytes name, with
+// `name` and the separator after them where `name` is not empty, cannot be
+// listed: in the place of its files, in words no file line has.
+void say_unlisted(walk& state, std::size_t length, const char* name) {
+  if (!state.started) head(state, state.top_length);
+  const char end[] = {state.separator, '\n', '\0'};
+  print("Can't list folder ");
+  write_printable(output_write, state.pattern, length);
+  write_printable(output_write, name, std::strlen(name));
+  state.output_ok = print(end + (name[0] == '\0' ? 1 : 0)) && state.output_ok;
+}
+
+// Lists the folder that the pattern's first `folder_length` bytes name,
+// then, in a tree, each folder it holds with every folder below it, in the
+// system's order: a folder's own files before its folders'.
+void walk_folder(walk& state, std::size_t folder_length) {
+  list_folder(state, folder_length);
+  if (!state.tree || !state.output_ok) return;
+  folder_record folder;
+  const folder_search search = folder_first(state.pattern, folder_length, &folder);
+  if (search == folder_search::unreadable && folder_length > state.top_length)
+    say_unlisted(state, folder_length, "");
+  if (search != folder_search::found) return;
+  do {
+    const std::size_t name_length = std::strlen(folder.name);
+    const std::size_t length = folder_length + name_length + 1;
+    if (length + state.name_length >= open_path_size) {
+      say_unlisted(state, folder_length, folder.name);
+    } else {
+      std::memcpy(tree_pattern + folder_length, folder.name, name_length);
+      tree_pattern[length - 1] = state.separator;
+      walk_folder(state, length);
+    }
+    if (!state.output_ok) {
+      folder_end(&folder);
+      return;
+    }
+  } while (folder_next(&folder));
 }
 
 }  // namespace
@@ -97,33 +202,41 @@ int run_listing(int argc, const char* const* argv) {
   }
   const char* pattern = argv[1];
   const pattern_split split = split_pattern(pattern);
-  if (split.prefix_length > split.drive_length) {
-    // The directory as names print: its name could otherwise forge a line
-    // or drive the terminal.
-    print("Listing for ");
-    write_printable(output_write, pattern, split.prefix_length);
-    print("\n");
+  const std::size_t tree = tree_start(pattern, split);
+  walk state{};
+  state.name_pattern = pattern + split.prefix_length;
+  state.name_length = std::strlen(state.name_pattern);
+  state.drive_length = split.drive_length;
+  state.output_ok = true;
+  // A tree's pattern is built afresh for each folder; one folder's is the
+  // pattern as typed.
+  state.tree = tree != no_tree && tree + state.name_length < open_path_size;
+  state.pattern = pattern;
+  state.top_length = split.prefix_length;
+  if (state.tree) {
+    state.pattern = tree_pattern;
+    state.top_length = tree;
+    state.separator = tree > split.drive_length ? pattern[tree - 1] : folder_separator;
+    std::memcpy(tree_pattern, pattern, tree);
+  } else {
+    // One folder's head comes at once, whatever matches.
+    head(state, state.top_length);
   }
-  print(line_heading);
-  print(line_rule);
-  // Written now, so that an output that is closed or full is found before
-  // a file is read, and before a folder could take its descriptor.
-  bool output_ok = output_flush();
 
-  find_record record;
-  bool matched = false;
   progress_begin();
-  while (output_ok && next_match(pattern, &record)) {
-    matched = true;
-    output_ok = list_file(pattern, split.prefix_length, record);
-    progress_listed();
-  }
+  walk_folder(state, state.top_length);
   progress_erase();
+  if (state.tree) {
+    // Where nothing matched anywhere, the top folder's listing, and the
+    // hints of the top folder's pattern.
+    std::memcpy(tree_pattern + tree, state.name_pattern, state.name_length + 1);
+    if (state.output_ok && !state.started) head(state, state.top_length);
+  }
 
   if (!output_flush()) {
     output_report_failure();
     return status_output_failed;
   }
-  if (!matched) hint_empty_listing(pattern, split);
+  if (!state.matched) hint_empty_listing(state.pattern, split_pattern(state.pattern));
   return status_listed;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,77 @@ TEST(ListingRules, HintsGoToStandardErrorAfterTheListing) {
       {{"*.none"}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(fake_run(system, c.arguments).err, c.err);
+}
+
+// A file of `length` bytes of 'a' in `folder`, as a pattern names it.
+fake_file file_in(const std::string& folder, const std::string& name, std::size_t length) {
+  fake_file made = file(name, length);
+  made.folder = folder;
+  return made;
+}
+
+TEST(TreeWalk, ListsEachFolderAsItsOwnListingWouldInTheSearchOrder) {
+  const std::string one = "one.c         " + figures("         1  0xE8B7BE43"),
+                    two = "two.c         " + figures("         2  0x078A19D7");
+  struct {
+    const char* what;
+    const char* pattern;
+    std::vector<std::string> tree;
+    std::set<std::string> unreadable;
+    std::vector<fake_file> files;
+    std::string out;
+  } const cases[] = {
+      {"a folder's files, then each of its folders with those below it, as the search gives them",
+       "top/**/*.c",
+       {"top/b/", "top/a/", "top/a/x/", "top/e/"},
+       {},
+       {file_in("top/", "one.c", 1), file_in("top/b/", "two.c", 2), file_in("top/a/x/", "one.c", 1),
+        file_in("top/e/", "one.txt", 1)},
+       "Listing for top/\n" + heading + one + "Listing for top/b/\n" + heading + two +
+           "Listing for top/a/x/\n" + heading + one},
+      {"the top folder of no name has no Listing for line, and the system's separator follows "
+       "each folder where the pattern gave none",
+       "**\\*.c",
+       {"sub/"},
+       {},
+       {file_in("", "one.c", 1), file_in("sub/", "two.c", 2)},
+       heading + one + "Listing for sub/\n" + heading + two},
+      {"each folder takes the separator the pattern used before **",
+       "C:\\SRC\\**\\*.c",
+       {"C:\\SRC\\A\\", "C:\\SRC\\A\\B\\"},
+       {},
+       {file_in("C:\\SRC\\A\\B\\", "two.c", 2)},
+       "Listing for C:\\SRC\\A\\B\\\n" + heading + two},
+      {"nothing matched anywhere: the top folder's listing",
+       "top/**/*.zz",
+       {"top/a/"},
+       {},
+       {file_in("top/a/", "one.c", 1)},
+       "Listing for top/\n" + heading},
+      {"a folder that cannot be read is named in its place, and the walk goes on",
+       "top/**/*.c",
+       {"top/a/", "top/a/x/", "top/b/"},
+       {"top/a/"},
+       {file_in("top/a/x/", "one.c", 1), file_in("top/b/", "two.c", 2)},
+       "Listing for top/\n" + heading + "Can't list folder top/a/\n" + "Listing for top/b/\n" +
+           heading + two},
+      {"** anywhere but as the last folder is a folder's name, as before",
+       "top/**b/*.c",
+       {"top/**b/"},
+       {},
+       {file_in("top/**b/", "one.c", 1)},
+       "Listing for top/**b/\n" + heading + one},
+  };
+  for (const auto& c : cases) {
+    fake_system system;
+    system.files = c.files;
+    system.tree = c.tree;
+    system.unreadable = c.unreadable;
+    system.folders = {"top", "C:\\SRC"};
+    const fake_result result = fake_run(system, {c.pattern});
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(result.out, c.out) << c.what;
+  }
 }
 
 }  // namespace

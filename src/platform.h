@@ -9,10 +9,13 @@
 // holds:
 //   find_record.h   `find_record`, the record the search fills (with at
 //                   least `name`, `time` and `date`), `find_name_size`
-//                   (room for a name and its terminator) and `is_device`;
+//                   (room for a name and its terminator), `is_device`,
+//                   and `folder_record`, the record a search for folders
+//                   fills (with at least `name`);
 //   system_limits.h `open_path_size` (room for the longest path the system
-//                   opens, and its terminator) and `output_buffer_size`
-//                   (how much standard output is gathered);
+//                   opens, and its terminator), `output_buffer_size`
+//                   (how much standard output is gathered) and
+//                   `folder_separator` (the system's own);
 //   shell.h         `shell`, what the hints must know of its shell
 //                   (shell_rules.h);
 //   platform.cmake  its sources, among them how names print and the
@@ -101,6 +104,28 @@ void error_words(int code, char* text, std::size_t size);
 
 // Ends the process with `status`.
 [[noreturn]] void process_exit(int status);
+
+// What a tree walk (`**`, listing.cc) needs of the system: the folders a
+// folder holds, one search a level of the walk, beside the file search.
+
+// How a search for folders begins.
+enum class folder_search { found, none, unreadable };
+
+// Starts a search for the folders that the first `length` bytes of
+// `folder` name (a path as typed, ending in a separator, or nothing for
+// the current folder) and fills `record` with the first: hidden ones too,
+// never `.` or `..`, never a link to a folder or another reparse point, in
+// the order of the system's own search (byte order where it has none).
+// Returns found, none (the search is then over), or unreadable where the
+// folder cannot be read.
+folder_search folder_first(const char* folder, std::size_t length, folder_record* record);
+
+// Fills `record` with the next folder of its search. Returns false when
+// no more are left, which also ends the search.
+bool folder_next(folder_record* record);
+
+// Ends a search for folders before its last folder was taken.
+void folder_end(folder_record* record);
 
 // What the progress line (progress.h) needs of the system.
 

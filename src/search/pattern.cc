@@ -14,3 +14,18 @@ bool has_wildcard(const char* text) {
     if (*text == '*' || *text == '?') return true;
   return false;
 }
+
+std::size_t tree_start(const char* pattern, pattern_split split) {
+  const std::size_t end = split.prefix_length;
+  if (end < split.drive_length + 3 || pattern[end - 2] != '*' || pattern[end - 3] != '*')
+    return no_tree;
+  const std::size_t start = end - 3;
+  return start == split.drive_length || is_separator(pattern[start - 1]) ? start : no_tree;
+}
+
+bool has_stray_tree(const char* pattern, pattern_split split) {
+  const std::size_t tree = tree_start(pattern, split);
+  for (std::size_t i = 0; i + 1 < split.prefix_length; ++i)
+    if (pattern[i] == '*' && pattern[i + 1] == '*' && i != tree) return true;
+  return false;
+}

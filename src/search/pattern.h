@@ -24,3 +24,15 @@ inline bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 // True when `text` holds a wildcard.
 bool has_wildcard(const char* text);
+
+// What a tree walk's pattern ends in: `**` as its last folder, which
+// stands for that folder and every folder below it.
+inline constexpr std::size_t no_tree = ~std::size_t{0};
+
+// Where the last folder of `pattern` (split by `split`) begins when it is
+// `**`; no_tree otherwise.
+std::size_t tree_start(const char* pattern, pattern_split split);
+
+// True when the folders of `pattern` hold `**` anywhere but as the last
+// one, where it means nothing of its own.
+bool has_stray_tree(const char* pattern, pattern_split split);

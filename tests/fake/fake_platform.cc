@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fake_platform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,9 +24,15 @@ constexpr int cannot_open = 5;
 constexpr int read_failed = 30;
 constexpr int write_failed = 29;
 
+// The folder the search in progress looks in, as its pattern names it.
+std::string searched_folder;
+
 int find_from(std::uint32_t position, const char* name_pattern, find_record* record) {
   for (; position < disk.files.size(); ++position) {
     const fake_file& file = disk.files[position];
+    // A file of no folder is in every folder, but in a tree's current one.
+    const bool everywhere = file.folder.empty() && disk.tree.empty();
+    if (!everywhere && file.folder != searched_folder) continue;
     if (!name_matches(name_pattern, file.name.c_str())) continue;
     record->position = position + 1;
     record->date = file.date;
@@ -52,6 +59,8 @@ std::string folder_name(const char* path, std::size_t length) {
 int find_first(const char* pattern, find_record* record) {
   const std::size_t prefix = split_pattern(pattern).prefix_length;
   if (folder_error(pattern, prefix) != 0) return no_more_files;
+  searched_folder.assign(pattern, prefix);
+  if (disk.unreadable.count(searched_folder) != 0) return no_more_files;
   name_pattern = pattern + prefix;
   return find_from(0, name_pattern, record);
 }
@@ -140,8 +149,39 @@ void error_words(int code, char* text, std::size_t size) {
 
 // The fake folder is searched for every pattern; other folders are only
 // named, and searching one finds nothing.
+// The folders of the tree below `folder`, from `position` on: the first
+// one that is directly in it.
+bool folder_from(std::uint32_t position, folder_record* record) {
+  const std::string parent(record->parent, record->parent_length);
+  for (; position < disk.tree.size(); ++position) {
+    const std::string& path = disk.tree[position];
+    if (path.size() <= parent.size() || path.compare(0, parent.size(), parent) != 0) continue;
+    const std::string rest = path.substr(parent.size(), path.size() - parent.size() - 1);
+    if (rest.find_first_of("/\\") != std::string::npos) continue;
+    record->position = position + 1;
+    std::strcpy(record->name, rest.c_str());
+    return true;
+  }
+  return false;
+}
+
+folder_search folder_first(const char* folder, std::size_t length, folder_record* record) {
+  if (disk.unreadable.count(std::string(folder, length)) != 0) return folder_search::unreadable;
+  std::memcpy(record->parent, folder, length);
+  record->parent_length = length;
+  return folder_from(0, record) ? folder_search::found : folder_search::none;
+}
+
+bool folder_next(folder_record* record) { return folder_from(record->position, record); }
+
+void folder_end(folder_record*) {}
+
 int folder_error(const char* folder, std::size_t length) {
-  return length == 0 || disk.folders.count(folder_name(folder, length)) ? 0 : no_more_files;
+  return length == 0 || disk.folders.count(folder_name(folder, length)) ||
+                 std::find(disk.tree.begin(), disk.tree.end(), std::string(folder, length)) !=
+                     disk.tree.end()
+             ? 0
+             : no_more_files;
 }
 
 path_kind path_kind_of(const char* path) {

@@ -23,11 +23,19 @@ struct fake_file {
   bool cannot_open = false;
   long long read_fails_at = -1;  // a read fails once this many bytes are read
   bool device = false;
+  // As a pattern names it (`sub/`); empty: in every folder, or where the
+  // system has a tree, in the current one.
+  std::string folder = "";
 };
 
 struct fake_system {
-  std::vector<fake_file> files;    // what the search finds, in this order
-  std::set<std::string> folders;   // folders besides the current one, all holding `files`
+  std::vector<fake_file> files;   // what the search finds, in this order
+  std::set<std::string> folders;  // folders besides the current one, all holding `files`
+  // For a tree walk: every folder, as a pattern names it (`top/sub/`), in
+  // the order the search for folders finds them; and those that cannot be
+  // read.
+  std::vector<std::string> tree;
+  std::set<std::string> unreadable;
   long long stdout_fails_at = -1;  // standard output takes this many bytes, then fails
   bool console = false;            // a write keeps back a character cut at its end
   bool interactive = false;        // standard output is a terminal

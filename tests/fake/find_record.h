@@ -18,3 +18,12 @@ struct find_record {
 };
 
 inline bool is_device(const find_record& record) { return record.device; }
+
+// A search for folders: the next fake folder to look at, of those below
+// `parent`.
+struct folder_record {
+  std::uint32_t position;
+  std::size_t parent_length;
+  char parent[4096];
+  char name[find_name_size];
+};

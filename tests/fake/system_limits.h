@@ -9,3 +9,7 @@ inline constexpr std::size_t open_path_size = 4096;
 
 // Small, so that a listing of a few lines fills it more than once.
 inline constexpr std::size_t output_buffer_size = 128;
+
+// The separator a tree walk puts after a folder where the pattern gave
+// none.
+inline constexpr char folder_separator = '/';

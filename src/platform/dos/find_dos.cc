@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // find_first / find_next on MS-DOS: the system's own search (4Eh, 4Fh)
 // decides what matches and writes each match into the caller's record.
+#include <cstring>
+
 #include "dos_call.h"
 #include "platform.h"
 
 namespace {
 
-// MS-DOS's own code for a search with nothing (more) to find.
+// MS-DOS's own codes for a search with nothing (more) to find.
 constexpr int no_more_files = 18;
+constexpr int file_not_found = 2;
 
 // Files with these attributes are found as well as ordinary ones: hidden
 // (2) and system (4). Directories (16) and the volume label (8) never are.
@@ -60,3 +63,40 @@ int find_first(const char* pattern, find_record* record) {
 }
 
 int find_next(find_record* record) { return find_in_record(0x4F00, 0, "", record); }
+
+namespace {
+
+// Hidden and system folders are walked as well as ordinary ones.
+constexpr std::uint16_t folder_attributes = 0x16;
+constexpr std::uint8_t directory_attribute = 0x10;
+
+// Takes the record's entry and those after it: the first folder that is
+// not `.` or `..`. Returns false once none is left.
+bool take_first_folder(folder_record* record) {
+  do {
+    const char* name = record->name;
+    if ((record->attributes & directory_attribute) != 0 && name[0] != '.') return true;
+  } while (find_in_record(0x4F00, 0, "", record) == 0);
+  return false;
+}
+
+}  // namespace
+
+folder_search folder_first(const char* folder, std::size_t length, folder_record* record) {
+  static char pattern[open_path_size];
+  if (length + 4 > sizeof pattern) return folder_search::unreadable;
+  std::memcpy(pattern, folder, length);
+  std::memcpy(pattern + length, "*.*", 4);
+  const int error = find_in_record(0x4E00, folder_attributes, pattern, record);
+  // No entry at all, as an empty drive's root has.
+  if (error == no_more_files || error == file_not_found) return folder_search::none;
+  if (error != 0) return folder_search::unreadable;
+  return take_first_folder(record) ? folder_search::found : folder_search::none;
+}
+
+bool folder_next(folder_record* record) {
+  return find_in_record(0x4F00, 0, "", record) == 0 && take_first_folder(record);
+}
+
+// MS-DOS keeps nothing open for a search.
+void folder_end(folder_record*) {}

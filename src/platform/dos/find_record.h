@@ -27,6 +27,10 @@ inline bool is_device(const find_record& record) {
   return (record.attributes & device_attribute) != 0;
 }
 
+// A search for folders (platform.h) fills the same transfer area, one a
+// level of the walk.
+using folder_record = find_record;
+
 static_assert(sizeof(find_record) == 43);
 static_assert(offsetof(find_record, attributes) == 21);
 static_assert(offsetof(find_record, time) == 22);

@@ -12,3 +12,7 @@ inline constexpr std::size_t open_path_size = 260;
 // How much standard output is gathered before it is written: the one 64
 // KiB segment holds the program and all its data.
 inline constexpr std::size_t output_buffer_size = 512;
+
+// The separator a tree walk puts after a folder where the pattern gave
+// none.
+inline constexpr char folder_separator = '\\';

@@ -24,6 +24,14 @@ struct find_record {
   char name[find_name_size];
 };
 
+// A search for folders (platform.h): the names of a folder's folders,
+// sorted, held by the backend until the search ends, and the next to take.
+struct folder_record {
+  void* names;  // the backend's: not to be touched between calls
+  std::uint32_t next;
+  char name[find_name_size];
+};
+
 // True when the match is a device. This system's search finds none: its
 // stream_open refuses anything that is not a regular file.
 inline bool is_device(const find_record&) { return false; }

@@ -5,6 +5,7 @@
 # The POSIX core, and what Linux adds (linux.h) or its stand-in elsewhere.
 set(ZEPLORN_POSIX_CORE
   ${ZEPLORN_PLATFORM_DIR}/find_posix.cc
+  ${ZEPLORN_PLATFORM_DIR}/folders_posix.cc
   ${ZEPLORN_PLATFORM_DIR}/hints_posix.cc
   ${ZEPLORN_PLATFORM_DIR}/local_time.cc
   ${ZEPLORN_PLATFORM_DIR}/platform_posix.cc)

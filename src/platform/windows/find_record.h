@@ -18,6 +18,13 @@ struct find_record {
   char name[find_name_size];
 };
 
+// A search for folders (platform.h): the system's search, and the folder
+// found, in UTF-8.
+struct folder_record {
+  void* handle;  // the system's search: not to be touched between calls
+  char name[find_name_size];
+};
+
 // True when the match is a device. This system's search finds none: its
 // stream_open refuses anything that is not a file on a disk.
 inline bool is_device(const find_record&) { return false; }

@@ -141,3 +141,60 @@ path_kind path_kind_of(const char* path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return path_kind::none;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? path_kind::folder : path_kind::file;
 }
+
+namespace {
+
+// True when the entry is a folder the walk goes into: not `.` or `..`,
+// and no reparse point (a link or a junction), which it never follows.
+bool is_walked(const WIN32_FIND_DATAW& entry) {
+  const DWORD attributes = entry.dwFileAttributes;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    return false;
+  const wchar_t* name = entry.cFileName;
+  return !(name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0)));
+}
+
+// Fills `record` from `entry` and the entries after it: the first folder
+// walked into. Returns false, and ends the search, once none is left.
+bool take_first_folder(folder_record* record, WIN32_FIND_DATAW* entry) {
+  const HANDLE search = static_cast<HANDLE>(record->handle);
+  do {
+    if (is_walked(*entry) && wide_to_wtf8(entry->cFileName, record->name, find_name_size))
+      return true;
+  } while (FindNextFileW(search, entry));
+  folder_end(record);
+  return false;
+}
+
+}  // namespace
+
+folder_search folder_first(const char* folder, std::size_t length, folder_record* record) {
+  // Every entry of the folder, in its long form, as the file search goes.
+  static char pattern[open_path_size];
+  static wchar_t wide_pattern[wide_path_size];
+  if (length + 2 > sizeof pattern) return folder_search::unreadable;
+  std::memcpy(pattern, folder, length);
+  std::memcpy(pattern + length, "*", 2);
+  if (!long_form_path(pattern, length, wide_pattern)) return folder_search::unreadable;
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileW(wide_pattern, &entry);
+  if (search == INVALID_HANDLE_VALUE)
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? folder_search::none : folder_search::unreadable;
+  record->handle = search;
+  return take_first_folder(record, &entry) ? folder_search::found : folder_search::none;
+}
+
+bool folder_next(folder_record* record) {
+  WIN32_FIND_DATAW entry;
+  if (!FindNextFileW(static_cast<HANDLE>(record->handle), &entry)) {
+    folder_end(record);
+    return false;
+  }
+  return take_first_folder(record, &entry);
+}
+
+void folder_end(folder_record* record) {
+  if (record->handle != INVALID_HANDLE_VALUE) FindClose(static_cast<HANDLE>(record->handle));
+  record->handle = INVALID_HANDLE_VALUE;
+}

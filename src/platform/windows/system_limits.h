@@ -11,3 +11,7 @@ inline constexpr std::size_t open_path_size = 32768 * 3;
 
 // How much standard output is gathered before it is written: in large writes.
 inline constexpr std::size_t output_buffer_size = 64 * 1024;
+
+// The separator a tree walk puts after a folder where the pattern gave
+// none.
+inline constexpr char folder_separator = '\\';
