@@ -34,9 +34,9 @@ struct line_writer {
   }
 
   // Two decimal digits, with a leading 0: `value` is below 100.
-  void two_digits(std::uint8_t value) {
-    put(static_cast<char>('0' + value / 10u));
-    put(static_cast<char>('0' + value % 10u));
+  void two_digits(unsigned value) {
+    if (value < 10) put('0');
+    decimal(value);
   }
 
   // Eight hex digits, capitals.

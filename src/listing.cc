@@ -97,7 +97,9 @@ void print_head(const char* folder, std::size_t length, std::size_t drive_length
 }
 
 // A tree walk's pattern: the folder being listed, then the name pattern.
-char tree_pattern[open_path_size];
+// A folder's name always fits after a path the system opens, so that one
+// too long to open is still named.
+char tree_pattern[open_path_size + find_name_size];
 
 // One listing: its pattern, as the listing goes down a tree the folder
 // being listed with the name pattern after it, and what it has printed.
@@ -113,12 +115,13 @@ struct walk {
   bool matched;            // some file matched
   bool output_ok;
 };
+walk state;
 
 // Prints the head of the folder the pattern's first `folder_length` bytes
 // name. The first head is written at once, so that an output that is
 // closed or full is found before a file is read, and before a folder
 // could take its descriptor.
-void head(walk& state, std::size_t folder_length) {
+void head(std::size_t folder_length) {
   print_head(state.pattern, folder_length, state.drive_length);
   if (state.started) return;
   state.started = true;
@@ -127,7 +130,7 @@ void head(walk& state, std::size_t folder_length) {
 
 // Lists the files of the folder that the pattern's first `folder_length`
 // bytes name; in a tree, a folder's head comes with its first match.
-void list_folder(walk& state, std::size_t folder_length) {
+void list_folder(std::size_t folder_length) {
   if (state.tree)
     std::memcpy(tree_pattern + folder_length, state.name_pattern, state.name_length + 1);
   bool head_due = state.tree;
@@ -136,7 +139,7 @@ void list_folder(walk& state, std::size_t folder_length) {
     state.matched = true;
     if (head_due) {
       head_due = false;
-      head(state, folder_length);
+      head(folder_length);
       if (!state.output_ok) break;
     }
     state.output_ok = list_file(state.pattern, folder_length, state.top_length, record);
@@ -144,39 +147,35 @@ void list_folder(walk& state, std::size_t folder_length) {
   }
 }
 
-// Says that the folder the pattern's first `length` bytes name, with
-// `name` and the separator after them where `name` is not empty, cannot be
+// Says that the folder the pattern's first `length` bytes name cannot be
 // listed: in the place of its files, in words no file line has.
-void say_unlisted(walk& state, std::size_t length, const char* name) {
-  if (!state.started) head(state, state.top_length);
-  const char end[] = {state.separator, '\n', '\0'};
+void say_unlisted(std::size_t length) {
+  if (!state.started) head(state.top_length);
   print("Can't list folder ");
   write_printable(output_write, state.pattern, length);
-  write_printable(output_write, name, std::strlen(name));
-  state.output_ok = print(end + (name[0] == '\0' ? 1 : 0)) && state.output_ok;
+  state.output_ok = print("\n") && state.output_ok;
 }
 
 // Lists the folder that the pattern's first `folder_length` bytes name,
 // then, in a tree, each folder it holds with every folder below it, in the
 // system's order: a folder's own files before its folders'.
-void walk_folder(walk& state, std::size_t folder_length) {
-  list_folder(state, folder_length);
+void walk_folder(std::size_t folder_length) {
+  list_folder(folder_length);
   if (!state.tree || !state.output_ok) return;
   folder_record folder;
   const folder_search search = folder_first(state.pattern, folder_length, &folder);
   if (search == folder_search::unreadable && folder_length > state.top_length)
-    say_unlisted(state, folder_length, "");
+    say_unlisted(folder_length);
   if (search != folder_search::found) return;
   do {
     const std::size_t name_length = std::strlen(folder.name);
     const std::size_t length = folder_length + name_length + 1;
-    if (length + state.name_length >= open_path_size) {
-      say_unlisted(state, folder_length, folder.name);
-    } else {
-      std::memcpy(tree_pattern + folder_length, folder.name, name_length);
-      tree_pattern[length - 1] = state.separator;
-      walk_folder(state, length);
-    }
+    std::memcpy(tree_pattern + folder_length, folder.name, name_length);
+    tree_pattern[length - 1] = state.separator;
+    if (length + state.name_length >= open_path_size)
+      say_unlisted(length);
+    else
+      walk_folder(length);
     if (!state.output_ok) {
       folder_end(&folder);
       return;
@@ -203,13 +202,13 @@ int run_listing(int argc, const char* const* argv) {
   const char* pattern = argv[1];
   const pattern_split split = split_pattern(pattern);
   const std::size_t tree = tree_start(pattern, split);
-  walk state{};
   state.name_pattern = pattern + split.prefix_length;
   state.name_length = std::strlen(state.name_pattern);
   state.drive_length = split.drive_length;
+  state.started = state.matched = false;
   state.output_ok = true;
   // A tree's pattern is built afresh for each folder; one folder's is the
-  // pattern as typed.
+  // pattern as typed, and its head comes at once, whatever matches.
   state.tree = tree != no_tree && tree + state.name_length < open_path_size;
   state.pattern = pattern;
   state.top_length = split.prefix_length;
@@ -219,24 +218,21 @@ int run_listing(int argc, const char* const* argv) {
     state.separator = tree > split.drive_length ? pattern[tree - 1] : folder_separator;
     std::memcpy(tree_pattern, pattern, tree);
   } else {
-    // One folder's head comes at once, whatever matches.
-    head(state, state.top_length);
+    head(state.top_length);
   }
 
   progress_begin();
-  walk_folder(state, state.top_length);
+  walk_folder(state.top_length);
   progress_erase();
-  if (state.tree) {
-    // Where nothing matched anywhere, the top folder's listing, and the
-    // hints of the top folder's pattern.
-    std::memcpy(tree_pattern + tree, state.name_pattern, state.name_length + 1);
-    if (state.output_ok && !state.started) head(state, state.top_length);
-  }
+  // Where nothing matched anywhere in a tree, the top folder's listing, and
+  // the hints of the top folder's pattern.
+  if (state.output_ok && !state.started) head(state.top_length);
+  if (state.tree) std::memcpy(tree_pattern + tree, state.name_pattern, state.name_length + 1);
 
   if (!output_flush()) {
     output_report_failure();
     return status_output_failed;
   }
-  if (!state.matched) hint_empty_listing(state.pattern, split_pattern(state.pattern));
+  if (!state.matched) hint_empty_listing(state.pattern, {split.drive_length, state.top_length});
   return status_listed;
 }

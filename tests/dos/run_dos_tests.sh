@@ -33,6 +33,8 @@ cases=(
   "NOMATCH|A:*.XYZ|0|nomatch"
   "MISSING|A:\\NODIR\\*.*|0|missing"
   "MANY|A:\\MANY\\*.*|0|many"
+  "TREE|A:\\**\\*.C|0|tree"
+  "SUBTREE|a:\\SUB\\**\\*.*|0|subtree"
 )
 # Devices are matched by their names in any folder, and never read: CON
 # would wait for the keyboard, NUL and the printer never end.
@@ -83,6 +85,14 @@ mattrib -i "$image" +s ::SYSTEM.TXT
 mattrib -i "$image" +r ::RDONLY.TXT
 mmd -i "$image" ::SUB ::NOTME.TXT
 mcopy -m -i "$image" "$files/INNER.C" ::SUB
+# A tree: folders in folders, an empty one, and one that is hidden, whose
+# path DOSBox 0.74's FAT driver cannot search (MS-DOS can): its line says
+# so.
+mmd -i "$image" ::SUB/DEEP ::SUB/EMPTY ::SUB/DEEP/DEEPER ::HIDDIR
+mcopy -m -i "$image" "$files/INNER.C" ::SUB/DEEP/DEEPER
+mcopy -m -i "$image" "$files/ABC.TXT" ::SUB/DEEP
+mcopy -m -i "$image" "$files/INNER.C" ::HIDDIR/HIDDEN.C
+mattrib -i "$image" +h ::HIDDIR
 # A folder of files enough for a listing longer than the host's stdio
 # buffer behind the full device below.
 mkdir "$files/MANY"

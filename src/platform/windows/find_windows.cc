@@ -83,6 +83,26 @@ int take_first_listed(find_record* record, WIN32_FIND_DATAW* entry) {
   return end_search(record);
 }
 
+// Starts the system's search for every entry of the folder the first
+// `length` bytes of `folder` name, in its long form as the file search
+// goes. Returns the search, or INVALID_HANDLE_VALUE with the system's
+// last error set.
+HANDLE find_every_entry(const char* folder, std::size_t length, WIN32_FIND_DATAW* entry) {
+  static char pattern[open_path_size];
+  static wchar_t wide_pattern[wide_path_size];
+  if (length + 2 > sizeof pattern) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::memcpy(pattern, folder, length);
+  std::memcpy(pattern + length, "*", 2);
+  if (!long_form_path(pattern, length, wide_pattern)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
+  return FindFirstFileW(wide_pattern, entry);
+}
+
 }  // namespace
 
 int find_first(const char* pattern, find_record* record) {
@@ -109,15 +129,8 @@ int find_next(find_record* record) {
 }
 
 int folder_error(const char* folder, std::size_t length) {
-  // The folder as the search would take it, with every entry asked for.
-  static char pattern[open_path_size];
-  static wchar_t wide_pattern[wide_path_size];
-  if (length + 2 > sizeof pattern) return ERROR_FILENAME_EXCED_RANGE;
-  std::memcpy(pattern, folder, length);
-  std::memcpy(pattern + length, "*", 2);
-  if (!long_form_path(pattern, length, wide_pattern)) return ERROR_INVALID_NAME;
   WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW(wide_pattern, &entry);
+  const HANDLE search = find_every_entry(folder, length, &entry);
   if (search != INVALID_HANDLE_VALUE) {
     FindClose(search);
     return 0;
@@ -170,15 +183,8 @@ bool take_first_folder(folder_record* record, WIN32_FIND_DATAW* entry) {
 }  // namespace
 
 folder_search folder_first(const char* folder, std::size_t length, folder_record* record) {
-  // Every entry of the folder, in its long form, as the file search goes.
-  static char pattern[open_path_size];
-  static wchar_t wide_pattern[wide_path_size];
-  if (length + 2 > sizeof pattern) return folder_search::unreadable;
-  std::memcpy(pattern, folder, length);
-  std::memcpy(pattern + length, "*", 2);
-  if (!long_form_path(pattern, length, wide_pattern)) return folder_search::unreadable;
   WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileW(wide_pattern, &entry);
+  const HANDLE search = find_every_entry(folder, length, &entry);
   if (search == INVALID_HANDLE_VALUE)
     return GetLastError() == ERROR_FILE_NOT_FOUND ? folder_search::none : folder_search::unreadable;
   record->handle = search;
