@@ -55,6 +55,20 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn>)
   set_tests_properties(cross_same_as_host PROPERTIES TIMEOUT 300)
 endif()
+# A tree listing is the listings of its folders one after another, in byte
+# order, on a seeded random tree; natively, a tree 200 folders deep and
+# one of 20,000 folders side by side within bounded memory too.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(tree_options --sorted --shim $<TARGET_FILE:zeplorn_fault_shim>)
+if(NOT CMAKE_CROSSCOMPILING)
+  list(APPEND tree_options --scale)
+endif()
+add_test(NAME tree_same_as_folders
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/tree_same_as_folders.py
+          ${CMAKE_CURRENT_BINARY_DIR}/tree-test / ${tree_options}
+          -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn>)
+set_tests_properties(tree_same_as_folders PROPERTIES TIMEOUT 600)
+
 # The engine keeps to shifts and XORs: no CRC32 instruction and no
 # carry-less multiply anywhere in the program.
 add_test(NAME engine_instructions

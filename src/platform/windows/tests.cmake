@@ -35,6 +35,16 @@ set_tests_properties(windows_same_as_host PROPERTIES
   FIXTURES_REQUIRED wine TIMEOUT 300 LABELS windows)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# A tree listing is the listings of its folders one after another, in the
+# order of the system's search. Wine shows a link as the folder it names,
+# so the tree has none.
+add_test(NAME windows_tree_same_as_folders
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/tree_same_as_folders.py
+          ${CMAKE_CURRENT_BINARY_DIR}/tree-test \\ --no-links
+          -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn>)
+set_tests_properties(windows_tree_same_as_folders PROPERTIES
+  FIXTURES_REQUIRED wine TIMEOUT 600 LABELS windows)
+
 add_test(NAME windows_package
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/package_test.py
           ${CMAKE_CPACK_COMMAND} ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/package-test)
