@@ -5,7 +5,10 @@ in one run: 20,000 files of 1 B to 8 KiB in the page cache, and 2,000
 files of 4 to 16 KiB pushed out of it before each run
 (posix_fadvise DONTNEED on each file, which needs no privilege), against
 the floor that asks for the next 16 files ahead. Prints the medians and
-the ratios. Given the program as built before a change, it also times
+the ratios. Then a tree, `tree/**/*`: 20,000 files of 1 B to 8 KiB in
+2,000 folders (ten levels of ten below the top), cached, and 2,000 files
+of 4 to 16 KiB in 200 folders, cold, against the floor walking the same
+tree (`folder_floor --tree`). Given the program as built before a change, it also times
 the same folders and a long file, 512 MiB cached and 256 MiB cold, with
 both builds alternately.
 
@@ -36,14 +39,26 @@ def fill(folder, count, smallest, largest, seed):
             out.write(block[:size])
 
 
+def fill_tree(folder, folders, files, smallest, largest, seed):
+    """`folders` folders, ten to a folder below the top, `files` files of
+    `smallest` to `largest` bytes in each."""
+    made = [folder]
+    fill(folder, files, smallest, largest, seed)
+    for number in range(1, folders):
+        below = os.path.join(made[(number - 1) // 10], f"d{number:04d}")
+        made.append(below)
+        fill(below, files, smallest, largest, seed + number)
+
+
 def evict(folder):
-    """Pushes the folder's files out of the page cache: written back first,
-    as pages not yet on the disk cannot be dropped."""
+    """Pushes the files below the folder out of the page cache: written back
+    first, as pages not yet on the disk cannot be dropped."""
     os.sync()
-    for name in os.listdir(folder):
-        descriptor = os.open(os.path.join(folder, name), os.O_RDONLY)
-        os.posix_fadvise(descriptor, 0, 0, os.POSIX_FADV_DONTNEED)
-        os.close(descriptor)
+    for path, _, names in os.walk(folder):
+        for name in names:
+            descriptor = os.open(os.path.join(path, name), os.O_RDONLY)
+            os.posix_fadvise(descriptor, 0, 0, os.POSIX_FADV_DONTNEED)
+            os.close(descriptor)
 
 
 def timed(command, folder, cold):
@@ -76,6 +91,14 @@ with tempfile.TemporaryDirectory(dir=os.environ.get("ZEPLORN_BENCH_FOLDER")) as 
             [floor, ".", "16"], True)
     compare("2,000 files of 4 to 16 KiB, cold, floor reading in turn", cold, [zeplorn, "*"],
             [floor, "."], True)
+    warm_tree = os.path.join(work, "warm_tree")
+    cold_tree = os.path.join(work, "cold_tree")
+    fill_tree(os.path.join(warm_tree, "tree"), 2000, 10, 1, 8192, 1991)
+    fill_tree(os.path.join(cold_tree, "tree"), 200, 10, 4096, 16384, 2026)
+    compare("a tree of 20,000 files in 2,000 folders, cached", warm_tree, [zeplorn, "tree/**/*"],
+            [floor, "--tree", "tree"], False)
+    compare("a tree of 2,000 files in 200 folders, cold, floor 16 ahead", cold_tree,
+            [zeplorn, "tree/**/*"], [floor, "--tree", "tree", "16"], True)
     if before:
         versus = ("after", "before")
         compare("20,000 files of 1 B to 8 KiB, cached", warm, [zeplorn, "*"], [before, "*"],

@@ -4,9 +4,13 @@
    crc32, one printf'd line), with no pattern and no sorting. With a
    number N it sorts the names and asks for the next N files ahead
    (posix_fadvise WILLNEED on each, opened ahead), as a careful reader of a
-   cold folder would.
+   cold folder would. With --tree it walks FOLDER and every folder below it
+   as a tree listing does: each folder's regular files sorted and listed
+   under a "Listing for" line, then its folders, sorted, each in turn
+   (openat on the folder's descriptor, links not followed).
 
-     folder_floor FOLDER [N] */
+     folder_floor FOLDER [N]
+     folder_floor --tree FOLDER [N] */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
@@ -47,7 +51,69 @@ static void list(int file, const char* name) {
          local.tm_sec & ~1, crc);
 }
 
+/* The names of `directory`'s entries of `type`, sorted; their count in
+   `*count`. */
+static char** sorted_names(DIR* directory, unsigned char type, size_t* count) {
+  size_t room = 64;
+  char** names = malloc(room * sizeof *names);
+  *count = 0;
+  rewinddir(directory);
+  for (struct dirent* entry; (entry = readdir(directory)) != NULL;) {
+    if (entry->d_type != type || strcmp(entry->d_name, ".") == 0 ||
+        strcmp(entry->d_name, "..") == 0)
+      continue;
+    if (*count == room) names = realloc(names, (room *= 2) * sizeof *names);
+    names[(*count)++] = strdup(entry->d_name);
+  }
+  qsort(names, *count, sizeof *names, by_name);
+  return names;
+}
+
+/* Lists the sorted regular files of `directory`, `ahead` opened ahead. */
+static void list_sorted(DIR* directory, int ahead) {
+  const int folder = dirfd(directory);
+  size_t count;
+  char** names = sorted_names(directory, DT_REG, &count);
+  int* files = malloc((count + 1) * sizeof *files);
+  size_t opened = 0;
+  for (size_t i = 0; i < count; ++i) {
+    for (; opened < count && opened <= i + (size_t)ahead; ++opened)
+      files[opened] = open_ahead(folder, names[opened]);
+    if (files[i] >= 0) {
+      list(files[i], names[i]);
+      close(files[i]);
+    }
+    free(names[i]);
+  }
+  free(files);
+  free(names);
+}
+
+/* Walks the folder `name` in `parent`, whose path is `path`. */
+static void walk(int parent, const char* name, const char* path, int ahead) {
+  const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return;
+  DIR* directory = fdopendir(folder);
+  printf("Listing for %s/\n", path);
+  list_sorted(directory, ahead);
+  size_t count;
+  char** names = sorted_names(directory, DT_DIR, &count);
+  for (size_t i = 0; i < count; ++i) {
+    char* below = malloc(strlen(path) + strlen(names[i]) + 2);
+    sprintf(below, "%s/%s", path, names[i]);
+    walk(folder, names[i], below, ahead);
+    free(below);
+    free(names[i]);
+  }
+  free(names);
+  closedir(directory);
+}
+
 int main(int argc, char** argv) {
+  if (argc > 2 && strcmp(argv[1], "--tree") == 0) {
+    walk(AT_FDCWD, argv[2], argv[2], argc > 3 ? atoi(argv[3]) : 0);
+    return 0;
+  }
   if (argc < 2) return 2;
   const int ahead = argc > 2 ? atoi(argv[2]) : 0;
   DIR* directory = opendir(argv[1]);
@@ -63,22 +129,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  size_t count = 0, room = 1024;
-  char** names = malloc(room * sizeof *names);
-  for (struct dirent* entry; (entry = readdir(directory)) != NULL;) {
-    if (entry->d_type != DT_REG) continue;
-    if (count == room) names = realloc(names, (room *= 2) * sizeof *names);
-    names[count++] = strdup(entry->d_name);
-  }
-  qsort(names, count, sizeof *names, by_name);
-  int* files = malloc(count * sizeof *files);
-  size_t opened = 0;
-  for (size_t i = 0; i < count; ++i) {
-    for (; opened < count && opened <= i + (size_t)ahead; ++opened)
-      files[opened] = open_ahead(folder, names[opened]);
-    if (files[i] < 0) continue;
-    list(files[i], names[i]);
-    close(files[i]);
-  }
+  list_sorted(directory, ahead);
   return 0;
 }

@@ -134,6 +134,20 @@ TEST_F(Hints, SayWhyNothingWasListed) {
        "Listing for sub/\n" + heading,
        0,
        "zeplorn: can't search sub/: Permission denied\n"},
+      // ** only as a pattern's last folder lists a tree; elsewhere it is a
+      // folder's name, which is not here.
+      {{"sub/**x/*.txt"},
+       "",
+       "Listing for sub/**x/\n" + heading,
+       0,
+       "zeplorn: ** stands for a folder and every folder below it only as the last folder of a "
+       "pattern, as in 'src/**/*.c'\n"},
+      // A tree where nothing matched: the top folder's hints.
+      {{"none/**/*.txt"},
+       "",
+       "Listing for none/\n" + heading,
+       0,
+       "zeplorn: can't search none/: No such file or directory\n"},
       // Options, which there are none of.
       {{"--help"},
        "",

@@ -51,4 +51,30 @@ TEST(Pattern, TellsSeparatorsAndWildcards) {
   EXPECT_FALSE(has_wildcard("[ab]"));
 }
 
+TEST(Pattern, FindsATreeOnlyInItsLastFolder) {
+  struct {
+    const char* pattern;
+    std::size_t tree;  // where `**` begins, or no_tree
+    bool stray;        // `**` elsewhere in its folders
+  } const cases[] = {
+      {"**/*.c", 0, false},
+      {"src/**/*.c", 4, false},
+      {"C:\\SRC\\**\\*.C", 7, false},
+      {"C:**\\*.C", 2, false},
+      {"a/b/**/", 4, false},
+      {"**b/*", no_tree, true},
+      {"a/**b/*", no_tree, true},
+      {"**/x/*.c", no_tree, true},
+      {"a/***/*", no_tree, true},
+      {"src/*.c", no_tree, false},
+      // In the name, ** is two stars, as before.
+      {"src/**.c", no_tree, false},
+  };
+  for (const auto& c : cases) {
+    const pattern_split split = split_pattern(c.pattern);
+    EXPECT_EQ(tree_start(c.pattern, split), c.tree) << c.pattern;
+    EXPECT_EQ(has_stray_tree(c.pattern, split), c.stray) << c.pattern;
+  }
+}
+
 }  // namespace
