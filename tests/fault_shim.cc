@@ -114,6 +114,14 @@ int open_with_fault(Open real_open, int directory, const char* name, int flags, 
   const char* path = whole.c_str();
   const fault& f = the_fault();
   const bool hit = !f.name.empty() && std::strstr(path, f.name.c_str()) != nullptr;
+  // A folder is struck only by `unreadable`, as opendir is.
+  if ((flags & O_DIRECTORY) != 0) {
+    if (hit && f.kind == "unreadable") {
+      errno = EACCES;
+      return -1;
+    }
+    return real_open(name, flags, mode);
+  }
   if (hit && f.kind == "open") {
     errno = EACCES;
     return -1;

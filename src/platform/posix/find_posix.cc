@@ -195,7 +195,9 @@ int find_first(const char* pattern, find_record* record) {
   const std::size_t name_start = split.prefix_length;
   const char* name_pattern = pattern + name_start;
   const std::string directory = folder_path(pattern, name_start);
-  search_directory = opendir(directory.c_str());
+  const int folder = open_folder(pattern, name_start);
+  search_directory = folder >= 0 ? fdopendir(folder) : nullptr;
+  if (folder >= 0 && !search_directory) close(folder);
   if (search_directory) {
     if (*name_pattern != '\0') collect_matches(name_pattern);
   } else if (errno == EACCES && *name_pattern != '\0' && !has_wildcard(name_pattern)) {

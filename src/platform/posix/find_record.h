@@ -24,11 +24,10 @@ struct find_record {
   char name[find_name_size];
 };
 
-// A search for folders (platform.h): the names of a folder's folders,
-// sorted, held by the backend until the search ends, and the next to take.
+// A search for folders (platform.h): the folder, open, and the names of
+// its folders, sorted, held by the backend until the search ends.
 struct folder_record {
   void* names;  // the backend's: not to be touched between calls
-  std::uint32_t next;
   char name[find_name_size];
 };
 
