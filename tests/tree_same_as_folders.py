@@ -45,7 +45,10 @@ def run(pattern, fault=None):
         if command[0].startswith("qemu"):
             command[1:1] = ["-E", "LD_PRELOAD=" + shim, "-E", "ZEPLORN_FAULT=" + fault]
         else:
-            environment.update(LD_PRELOAD=shim, ZEPLORN_FAULT=fault)
+            # A sanitized program wants its runtime first among the
+            # libraries; the shim goes before it.
+            environment.update(LD_PRELOAD=shim, ZEPLORN_FAULT=fault,
+                               ASAN_OPTIONS="verify_asan_link_order=0")
     done = subprocess.run(command + [pattern], cwd=work, env=environment, capture_output=True,
                           timeout=600)
     return done.stdout.decode("utf-8", "surrogateescape").replace("\r\n", "\n"), done.returncode

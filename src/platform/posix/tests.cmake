@@ -57,10 +57,11 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 # A tree listing is the listings of its folders one after another, in byte
 # order, on a seeded random tree; natively, a tree 200 folders deep and
-# one of 20,000 folders side by side within bounded memory too.
+# one of 20,000 folders side by side within bounded memory too (not under
+# the sanitizers, whose shadow memory is no measure of the program's).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(tree_options --sorted --shim $<TARGET_FILE:zeplorn_fault_shim>)
-if(NOT CMAKE_CROSSCOMPILING)
+if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
   list(APPEND tree_options --scale)
 endif()
 add_test(NAME tree_same_as_folders
