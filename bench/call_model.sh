@@ -28,14 +28,8 @@ aarch64-linux-gnu-g++ -std=c++20 -O2 -static -Isrc -I"$work/zlib/usr/include" \
   bench/trace_driver.cc build/arm64/libzeplorn_core.a \
   "$work/zlib/usr/lib/aarch64-linux-gnu/libz.a" -o "$work/arm64"
 
-# Each machine: qemu, its CPU, objdump, llvm-mca's triple, the cores.
-machines=(
-  "qemu-x86_64|Haswell|objdump|x86_64|haswell,skylake,alderlake,znver3|x86"
-  "qemu-aarch64|cortex-a72|aarch64-linux-gnu-objdump|aarch64|cortex-a72|arm64"
-  "qemu-aarch64|max|aarch64-linux-gnu-objdump|aarch64|apple-a13|arm64"
-)
 printf '%-12s %6s %12s %12s %8s\n' core length engine zlib ratio
-for machine in "${machines[@]}"; do
+for machine in "${model_machines[@]}"; do
   IFS='|' read -r qemu cpu objdump triple cores program <<< "$machine"
   for length in 1024 4096 8192 20480; do
     declare -A cycles=()

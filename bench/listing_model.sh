@@ -40,13 +40,8 @@ with open(os.path.join(sys.argv[1], "long", "one.bin"), "wb") as out:
     out.write(block)
 PY
 
-machines=(
-  "qemu-x86_64|Haswell|objdump|x86_64|haswell,skylake,znver3|x86"
-  "qemu-aarch64|cortex-a72|aarch64-linux-gnu-objdump|aarch64|cortex-a72|arm64"
-  "qemu-aarch64|max|aarch64-linux-gnu-objdump|aarch64|apple-a13|arm64"
-)
 printf '%-12s %-6s %12s %12s %8s\n' core files before after ratio
-for machine in "${machines[@]}"; do
+for machine in "${model_machines[@]}"; do
   IFS='|' read -r qemu cpu objdump triple cores program <<< "$machine"
   for folder in short long; do
     declare -A cycles=()

@@ -75,3 +75,11 @@ model_loops() {
     echo
   done
 }
+
+# The machines the models run on, each: qemu, its CPU, objdump, llvm-mca's
+# triple, the cores costed, and which build it runs (x86 or arm64).
+model_machines=(
+  "qemu-x86_64|Haswell|objdump|x86_64|haswell,skylake,alderlake,znver3|x86"
+  "qemu-aarch64|cortex-a72|aarch64-linux-gnu-objdump|aarch64|cortex-a72|arm64"
+  "qemu-aarch64|max|aarch64-linux-gnu-objdump|aarch64|apple-a13|arm64"
+)

@@ -32,7 +32,7 @@ struct level {
 };
 
 // The levels open, from the top down: a walk ends a level's search before
-// it ends its parent's.
+// it ends its parent's, so the one ending is always the last.
 std::vector<level*> levels;
 
 // True when the entry is a folder of its own: not a link to one, which
@@ -123,7 +123,7 @@ void folder_end(folder_record* record) {
   level* open = static_cast<level*>(record->names);
   if (!open) return;
   close(open->descriptor);
-  levels.erase(std::find(levels.begin(), levels.end(), open));
+  levels.pop_back();
   delete open;
   record->names = nullptr;
 }
