@@ -4,81 +4,41 @@
 #include <cstdint>
 #include <cstring>
 
-#include "checksum/crc32.h"
 #include "hints.h"
 #include "line_format.h"
 #include "output.h"
 #include "platform.h"
 #include "printable.h"
 #include "progress.h"
+#include "read_match.h"
 #include "search/file_search.h"
 #include "search/pattern.h"
 
 namespace {
 
-constexpr std::size_t read_size = 20480;
-// The engine takes a block's length in 16 bits.
-static_assert(read_size <= 0xFFFF);
-
-// One buffer for every file, outside any stack frame: a real-mode stack
-// could not hold it.
-unsigned char read_buffer[read_size];
+constexpr const char* lost_listing = "zeplorn: can't write the listing: ";
 
 bool print(const char* text) { return output_write(text, std::strlen(text)); }
-
-// Builds the open path from the pattern's prefixes and the matched name.
-// Returns false when it does not fit.
-bool build_open_path(char* path, const char* pattern, std::size_t prefix_length, const char* name) {
-  const std::size_t name_length = std::strlen(name);
-  if (prefix_length + name_length >= open_path_size) return false;
-  std::memcpy(path, pattern, prefix_length);
-  std::memcpy(path + prefix_length, name, name_length + 1);
-  return true;
-}
-
-// What read_whole returns when standard output was lost while it read: the
-// run stops at once, rather than read on for a listing nobody gets.
-constexpr int output_lost = -1;
-
-// Reads the stream to its end, counting its bytes and folding them into the
-// checksum. Returns 0, output_lost, or the error code of a read that failed.
-int read_whole(stream_handle stream, std::uint64_t* length, std::uint32_t* crc) {
-  std::size_t count = 0;
-  do {
-    const unsigned char* block = nullptr;
-    const int error = stream_read(stream, read_buffer, read_size, &block, &count);
-    if (error != 0) return error;
-    *length += count;
-    crc32_update(crc, block, static_cast<std::uint16_t>(count));
-    progress_read(count);
-    if (!output_keep_up()) return output_lost;
-  } while (count == read_size);
-  return 0;
-}
 
 // Prints the line of one matched file: its figures, or why there are none.
 // The progress line shows its path from `shown_from` on. Returns false once
 // standard output has failed.
 bool list_file(const char* pattern, std::size_t prefix_length, std::size_t shown_from,
                const find_record& record) {
-  static char open_path[open_path_size];
   char line[line_size];
-  stream_handle stream;
-  // A device is never opened: reading one could wait forever.
-  if (is_device(record) || !build_open_path(open_path, pattern, prefix_length, record.name) ||
-      stream_open(record, open_path, prefix_length, &stream) != 0)
-    return output_write(line, format_name_line(line, "Can't open ", record.name));
-
-  progress_file(open_path + shown_from, stream);
-  std::uint64_t length = 0;
-  std::uint32_t crc = 0xFFFFFFFFu;
-  const int error = read_whole(stream, &length, &crc);
-  stream_close(stream);
-  if (error == output_lost) return false;
-  // A file not read to its end gets no figures: they would be wrong.
-  if (error != 0) return output_write(line, format_name_line(line, "Can't read ", record.name));
-  return output_write(
-      line, format_file_line(line, record.name, {length, record.date, record.time, ~crc}));
+  file_figures figures;
+  int error;
+  switch (read_match(pattern, prefix_length, shown_from, record, &figures, &error)) {
+    case reading::done:
+      return output_write(line, format_file_line(line, record.name, figures));
+    case reading::not_opened:
+      return output_write(line, format_name_line(line, "Can't open ", record.name));
+    case reading::not_read:
+      return output_write(line, format_name_line(line, "Can't read ", record.name));
+    case reading::output_lost:
+      break;
+  }
+  return false;
 }
 
 // Prints the head of a folder's listing: its `Listing for` line where the
@@ -195,7 +155,7 @@ int run_listing(int argc, const char* const* argv) {
   search_reset();
   if (argc != 2) {
     print("Usage: ZEPLORN [filename]\n");
-    if (!output_flush()) output_report_failure();
+    if (!output_flush()) output_report_failure(lost_listing);
     hint_arguments(argc, argv);
     return status_usage;
   }
@@ -230,7 +190,7 @@ int run_listing(int argc, const char* const* argv) {
   if (state.tree) std::memcpy(tree_pattern + tree, state.name_pattern, state.name_length + 1);
 
   if (!output_flush()) {
-    output_report_failure();
+    output_report_failure(lost_listing);
     return status_output_failed;
   }
   if (!state.matched) hint_empty_listing(state.pattern, {split.drive_length, state.top_length});

@@ -115,13 +115,12 @@ bool output_flush() {
   return error == 0;
 }
 
-void output_report_failure() {
-  static const char prefix[] = "zeplorn: can't write the listing: ";
+void output_report_failure(const char* prefix) {
   know_kind();
   char words[256];
   error_words(error, words, sizeof words);
   // Nothing more can be done should standard error fail as well.
-  (void)(error_write(prefix, sizeof prefix - 1) && error_write(words, std::strlen(words)) &&
+  (void)(error_write(prefix, std::strlen(prefix)) && error_write(words, std::strlen(words)) &&
          error_write(kind.line_end, std::strlen(kind.line_end)));
 }
 

@@ -25,8 +25,9 @@ bool output_keep_up();
 // Writes out all buffered output. Returns false when any output was lost.
 bool output_flush();
 
-// Says on standard error, in one line, why standard output was lost.
-void output_report_failure();
+// Says on standard error, in one line after `prefix` (the program's name
+// and what it wrote), why standard output was lost.
+void output_report_failure(const char* prefix);
 
 // Starts standard output afresh: nothing gathered, no failure, its kind
 // asked again, no output_on_terminal, and what it has gathered kept should

@@ -54,7 +54,8 @@ using stream_handle = std::intptr_t;
 
 // Opens `match`, the search's latest match, for reading every byte as it
 // is: where the search opened it as it found it (the record says so), that
-// very file; otherwise `path`. The path's first `typed_length` bytes come
+// very file; otherwise `path`. A record made as `find_record{}` is no
+// search's: `path` is opened. The path's first `typed_length` bytes come
 // from the user's pattern and may use either `\` or `/` as the separator;
 // the rest is the match's name, taken byte for byte. Returns 0 and sets
 // `*stream`, or returns a nonzero error code; a file that is not a regular

@@ -13,3 +13,7 @@ inline constexpr std::size_t output_buffer_size = 128;
 // The separator a tree walk puts after a folder where the pattern gave
 // none.
 inline constexpr char folder_separator = '/';
+
+// How many files of a listing the check takes in at once: few, so that the
+// tests cross a batch's end.
+inline constexpr std::size_t check_batch = 4;

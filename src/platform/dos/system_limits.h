@@ -16,3 +16,7 @@ inline constexpr std::size_t output_buffer_size = 512;
 // The separator a tree walk puts after a folder where the pattern gave
 // none.
 inline constexpr char folder_separator = '\\';
+
+// How many files of a listing the check takes in at once, each batch
+// checked against one search of its folder: a few, in a 64 KiB program.
+inline constexpr std::size_t check_batch = 64;

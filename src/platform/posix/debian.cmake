@@ -32,7 +32,8 @@ string(REPLACE "\n" "\n " ZEPLORN_LICENSE_PARAGRAPHS " ${licence}")
 configure_file(docs/debian/copyright.in copyright @ONLY)
 configure_file(docs/debian/changelog.in changelog @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
-foreach(text IN ITEMS ${CMAKE_CURRENT_BINARY_DIR}/zeplorn.1 ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+foreach(text IN ITEMS ${CMAKE_CURRENT_BINARY_DIR}/zeplorn.1 ${CMAKE_CURRENT_BINARY_DIR}/zepcheck.1
+                      ${CMAKE_CURRENT_BINARY_DIR}/changelog)
   get_filename_component(name ${text} NAME)
   add_custom_command(OUTPUT ${name}.gz
     COMMAND gzip -9n < ${text} > ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz
@@ -41,7 +42,8 @@ foreach(text IN ITEMS ${CMAKE_CURRENT_BINARY_DIR}/zeplorn.1 ${CMAKE_CURRENT_BINA
 endforeach()
 add_custom_target(compressed_texts ALL DEPENDS ${compressed_texts})
 
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zeplorn.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zeplorn.1.gz ${CMAKE_CURRENT_BINARY_DIR}/zepcheck.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_STRIP_FILES ON)
@@ -54,7 +56,8 @@ wildcards * and ?, and prints a fixed-column table of every matching file:
 its name, its length in bytes, its last-write date and time, and the CRC-32
 of its contents, the checksum of zip, PNG and Ethernet. Each file is read
 whole, so the length is what was read. Two listings of the same files
-compare line by line.")
+compare line by line. zepcheck checks the files against a saved listing,
+and tells a file edited since from one damaged without a write.")
 if(CMAKE_CROSSCOMPILING)
   # dpkg-shlibdeps knows only the machine's own architecture's libraries.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 5)")

@@ -18,8 +18,8 @@ struct find_record {
   // descriptor, which the search keeps and closes when it moves on, and
   // its size then; or -1 and why it could not be opened (open_error), or
   // -1 and 0 where the search did not open it (stream_open opens the path).
-  int descriptor;
-  int open_error;
+  int descriptor = -1;
+  int open_error = 0;
   std::int64_t size;
   char name[find_name_size];
 };

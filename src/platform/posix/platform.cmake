@@ -17,6 +17,7 @@ endif()
 target_sources(zeplorn_core PRIVATE ${ZEPLORN_POSIX_CORE} ${system_extras}
   src/printable.cc src/hints.cc)
 target_sources(zeplorn PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_posix.cc)
+target_sources(zepcheck PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_posix.cc)
 # 64-bit file offsets and times on 32-bit systems too: a file past 4 GiB,
 # a directory on a large file system, a date after 2038. Every target
 # here, the tests' among them, so that they agree on off_t and time_t.
@@ -37,11 +38,15 @@ set(month_names January February March April May June July August September Octo
 math(EXPR month_index "${release_month} - 1")
 list(GET month_names ${month_index} month_name)
 set(ZEPLORN_RELEASE_MONTH "${month_name} ${release_year}")
-configure_file(docs/zeplorn.1.in zeplorn.1 @ONLY)
-install(TARGETS zeplorn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(ZEPLORN_MAN_PAGES zeplorn.1 zepcheck.1)
+foreach(page IN LISTS ZEPLORN_MAN_PAGES)
+  configure_file(docs/${page}.in ${page} @ONLY)
+endforeach()
+install(TARGETS zeplorn zepcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   include(${ZEPLORN_PLATFORM_DIR}/debian.cmake)
 else()
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zeplorn.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  list(TRANSFORM ZEPLORN_MAN_PAGES PREPEND ${CMAKE_CURRENT_BINARY_DIR}/)
+  install(FILES ${ZEPLORN_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The program's start on Windows: the command line comes as UTF-16 and the
+// A program's start on Windows (ZEPLORN_PROGRAM is run_listing or
+// run_check, as the build names it): the command line comes as UTF-16 and the
 // listing gets it as WTF-8, so that a pattern holding any character, a
 // lone surrogate among them, reaches the search intact.
 #include <cwchar>
 #include <string>
 #include <vector>
 
+#include "check/check.h"
 #include "listing.h"
 #include "platform.h"
 #include "wtf8.h"
@@ -20,5 +22,5 @@ int wmain(int argc, wchar_t** argv) {
   }
   for (const std::string& argument : arguments) wtf8_argv.push_back(argument.c_str());
   wtf8_argv.push_back(nullptr);
-  process_exit(run_listing(argc, wtf8_argv.data()));
+  process_exit(ZEPLORN_PROGRAM(argc, wtf8_argv.data()));
 }

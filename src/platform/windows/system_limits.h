@@ -15,3 +15,7 @@ inline constexpr std::size_t output_buffer_size = 64 * 1024;
 // The separator a tree walk puts after a folder where the pattern gave
 // none.
 inline constexpr char folder_separator = '\\';
+
+// How many files of a listing the check takes in at once, each batch
+// checked against one search of its folder.
+inline constexpr std::size_t check_batch = 16384;

@@ -1,0 +1,390 @@
+// SPDX-License-Identifier: MIT
+#include "check/check.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "check/listing_line.h"
+#include "check/listing_reader.h"
+#include "checksum/crc32.h"
+#include "line_writer.h"
+#include "output.h"
+#include "platform.h"
+#include "printable.h"
+#include "progress.h"
+#include "read_match.h"
+#include "search/file_search.h"
+
+namespace {
+
+// A listed file, and what the check has found of it.
+enum class found : std::uint8_t {
+  nothing,     // no file of its name yet
+  other,       // a file of its name, whose figures (`now`) are not those listed
+  same,        // a file of its name with its length and CRC-32
+  unreadable,  // a file of its name that could not be opened or read (`error`)
+};
+struct entry {
+  file_figures listed, now;
+  std::uint32_t name_at;  // in `names`
+  std::uint16_t name_length;
+  found state;
+  int error;
+};
+
+// One batch: files of one folder's block, in the listing's order, their
+// names as printed back to back, and a table of them by name.
+constexpr std::size_t names_size = check_batch * 32;
+constexpr std::size_t slot_count = check_batch * 2;
+entry entries[check_batch];
+char names[names_size];
+std::uint32_t slots[slot_count];  // an entry's number and 1; 0 where empty
+
+struct batch_state {
+  std::size_t count, names_used;
+  // The block's folder as printed, the current one where it names none.
+  char folder[longest_listing_line];
+  std::size_t folder_length;
+  bool unreachable;   // too long a folder for a path here
+  bool after_folder;  // its `Listing for` line came last: the heading is its
+  std::uint32_t lines_done;
+};
+batch_state batch;
+
+// What the check has found, file by file.
+struct tally_state {
+  std::uint32_t files, without_figures;
+  std::uint32_t by_verdict[5];
+};
+tally_state tally;
+
+const char* const verdict_words[] = {"OK", "CHANGED", "DAMAGED", "MISSING", "UNREADABLE"};
+
+void say(const char* text) { error_write(text, std::strlen(text)); }
+
+// Says that the listing `path` cannot be checked, and why: `reason`, then
+// the system's words for `error` where it is not 0.
+int refuse(const char* path, const char* reason, int error, std::uint32_t line = 0) {
+  say("zepcheck: ");
+  write_printable(error_write, path, std::strlen(path));
+  if (line != 0) {
+    char digits[20];
+    say(": line ");
+    error_write(digits, format_decimal(digits, line));
+  }
+  say(reason);
+  if (error != 0) {
+    char words[256];
+    error_words(error, words, sizeof words);
+    say(": ");
+    say(words);
+  }
+  say(stdout_kind().line_end);
+  return check_unusable;
+}
+
+// Reads the whole listing once, before any file is: where a line is no
+// part of a listing, or none lists a file, nothing is checked. Returns 0,
+// or the exit status after saying why.
+int read_through(const char* path) {
+  if (const int error = listing_open(path); error != 0)
+    return refuse(path, ": can't open the listing", error);
+  std::uint32_t files = 0;
+  const char* line;
+  std::size_t length;
+  next_line next;
+  while ((next = listing_next(&line, &length)) == next_line::line || next == next_line::too_long) {
+    const line_kind kind = read_line(line, length).kind;
+    if (next == next_line::too_long || kind == line_kind::foreign) {
+      listing_close();
+      return refuse(path, " is no part of a listing", 0, listing_line_number());
+    }
+    files += kind == line_kind::file;
+  }
+  const int error = listing_error();
+  listing_close();
+  if (next == next_line::failed) return refuse(path, ": can't read the listing", error);
+  if (files == 0) return refuse(path, ": nothing to check", 0);
+  return 0;
+}
+
+// The slot of the name `text` (`length` bytes): the first one, from where
+// its hash falls, that is empty or holds an entry of that name after
+// `from` (an entry's number and 1, or 0 for any).
+std::size_t slot_of(const char* text, std::size_t length, std::uint32_t from) {
+  std::uint32_t hash = 0xFFFFFFFFu;
+  crc32_update(&hash, reinterpret_cast<const unsigned char*>(text),
+               static_cast<std::uint16_t>(length));
+  std::size_t slot = hash % slot_count;
+  // A taken slot after `from` in the probe order is passed over too.
+  for (bool past = from == 0;; slot = (slot + 1) % slot_count) {
+    const std::uint32_t number = slots[slot];
+    if (number == 0) return slot;
+    const entry& held = entries[number - 1];
+    if (past && held.name_length == length && std::memcmp(names + held.name_at, text, length) == 0)
+      return slot;
+    past = past || number == from;
+  }
+}
+
+// Adds a file line to the batch. Returns false when the batch has no room
+// for it.
+bool add_entry(const listing_line& file) {
+  if (batch.count == check_batch || batch.names_used + file.length > names_size) return false;
+  entry& added = entries[batch.count];
+  added = {file.figures,
+           {},
+           static_cast<std::uint32_t>(batch.names_used),
+           static_cast<std::uint16_t>(file.length),
+           found::nothing,
+           0};
+  std::memcpy(names + batch.names_used, file.text, file.length);
+  batch.names_used += file.length;
+  std::size_t slot = slot_of(file.text, file.length, 0);
+  while (slots[slot] != 0) slot = (slot + 1) % slot_count;
+  slots[slot] = static_cast<std::uint32_t>(++batch.count);
+  return true;
+}
+
+// How far fill_batch took the listing.
+enum class filled { all, more, failed };
+
+// Takes the next lines of the listing into the batch: the files of one
+// block, as many as it holds. The error code of a read that failed goes in
+// `*error`.
+filled fill_batch(const char* path, int* error) {
+  batch.count = batch.names_used = 0;
+  std::memset(slots, 0, sizeof slots);
+  if ((*error = listing_open(path)) != 0) return filled::failed;
+  const char* line;
+  std::size_t length;
+  next_line next;
+  filled result = filled::all;
+  while ((next = listing_next(&line, &length)) == next_line::line) {
+    if (listing_line_number() <= batch.lines_done) continue;
+    const listing_line read = read_line(line, length);
+    // A new block's first line, or a file with no room, starts the next
+    // batch.
+    const bool block_starts =
+        read.kind == line_kind::folder || (read.kind == line_kind::heading && !batch.after_folder);
+    if ((block_starts && batch.count > 0) || (read.kind == line_kind::file && !add_entry(read))) {
+      result = filled::more;
+      break;
+    }
+    batch.lines_done = listing_line_number();
+    if (block_starts) {
+      // A folder no path here can hold: its files are missing.
+      batch.folder_length = read.kind == line_kind::folder ? read.length : 0;
+      batch.unreachable = batch.folder_length >= open_path_size;
+      std::memcpy(batch.folder, read.text, batch.folder_length);
+    }
+    if (read.kind != line_kind::blank) batch.after_folder = read.kind == line_kind::folder;
+    tally.without_figures += read.kind == line_kind::no_figures;
+  }
+  *error = listing_error();
+  listing_close();
+  // The listing read whole before may not have been the same since.
+  if (result == filled::all && next != next_line::end) return filled::failed;
+  return result;
+}
+
+// Takes what reading a file of the folder found for the listed files whose
+// names print as its does, from the slot `slot` on: the first whose figures
+// it has, otherwise the first of which nothing was found.
+void match_file(std::size_t slot, reading result, const file_figures& now, int error) {
+  const char* name = names + entries[slots[slot] - 1].name_at;
+  const std::size_t length = entries[slots[slot] - 1].name_length;
+  entry* first_unfound = nullptr;
+  for (; slots[slot] != 0; slot = slot_of(name, length, slots[slot])) {
+    entry& listed = entries[slots[slot] - 1];
+    if (result == reading::done && listed.state != found::same &&
+        judge(listed.listed, now) == verdict::ok) {
+      listed.state = found::same;
+      return;
+    }
+    if (listed.state == found::nothing && !first_unfound) first_unfound = &listed;
+  }
+  if (!first_unfound) return;
+  first_unfound->state = result == reading::done ? found::other : found::unreadable;
+  first_unfound->now = now;
+  first_unfound->error = error;
+}
+
+// Reads each file of the batch's folder whose name prints as a listed
+// one's does. Returns false once standard output has failed.
+bool search_folder() {
+  if (batch.unreachable) return true;
+  static char pattern[open_path_size + 4];
+  std::memcpy(pattern, batch.folder, batch.folder_length);
+  std::memcpy(pattern + batch.folder_length, "*.*", 4);
+  find_record record;
+  while (next_match(pattern, &record)) {
+    char printed[find_name_size];
+    std::size_t length =
+        print_form(printed, sizeof printed, any_columns, record.name, std::strlen(record.name))
+            .written;
+    // The blanks that end a name do not show in a listing.
+    while (length > 0 && printed[length - 1] == ' ') --length;
+    const std::size_t slot = slot_of(printed, length, 0);
+    if (slots[slot] == 0) continue;
+    file_figures now{};
+    int error;
+    const reading result = read_match(batch.folder, batch.folder_length, 0, record, &now, &error);
+    if (result == reading::output_lost) {
+      search_reset();
+      return false;
+    }
+    match_file(slot, result, printed_stamp(now), error);
+    progress_listed();
+  }
+  return true;
+}
+
+// The verdict on a listed file, from what the check found of it.
+verdict verdict_on(const entry& file) {
+  switch (file.state) {
+    case found::nothing:
+      return verdict::missing;
+    case found::unreadable:
+      return verdict::unreadable;
+    case found::same:
+      return verdict::ok;
+    default:
+      return judge(file.listed, file.now);
+  }
+}
+
+// Appends a date and time as the listing prints them.
+void put_stamp(line_writer& out, const file_figures& figures) {
+  out.two_digits((figures.date >> 5) & 15);
+  out.put('-');
+  out.two_digits(figures.date & 31);
+  out.put('-');
+  out.two_digits(((figures.date >> 9) + 80u) % 100u);
+  out.put(' ');
+  out.two_digits(figures.time >> 11);
+  out.put(':');
+  out.two_digits((figures.time >> 5) & 63);
+  out.put('.');
+  out.two_digits((figures.time & 31) * 2u);
+}
+
+// Writes what differs between a file's figures as listed and now, as in
+// "  length 12 -> 14, CRC-32 ...".
+void put_differences(line_writer& out, const file_figures& listed, const file_figures& now) {
+  const char* before = "  ";
+  if (listed.length != now.length) {
+    out.text(before);
+    out.text("length ");
+    out.decimal(listed.length);
+    out.text(" -> ");
+    out.decimal(now.length);
+    before = ", ";
+  }
+  if (listed.checksum != now.checksum) {
+    out.text(before);
+    out.text("CRC-32 0x");
+    out.hex8(listed.checksum);
+    out.text(" -> 0x");
+    out.hex8(now.checksum);
+    before = ", ";
+  }
+  if (listed.date != now.date || listed.time != now.time) {
+    out.text(before);
+    out.text("date ");
+    put_stamp(out, listed);
+    out.text(" -> ");
+    put_stamp(out, now);
+  }
+}
+
+// Prints the line of a file that is not as listed: its path as the listing
+// gives it, its verdict and what differs. Returns false once standard
+// output has failed.
+bool report(const entry& file, verdict said) {
+  write_printable(output_write, batch.folder, batch.folder_length);
+  write_printable(output_write, names + file.name_at, file.name_length);
+  char line[256];
+  line_writer out{line};
+  out.blanks(gap);
+  out.text(verdict_words[static_cast<int>(said)]);
+  if (said == verdict::unreadable && file.error != 0) {
+    out.blanks(gap);
+    error_words(file.error, out.next, 100);
+    out.next += std::strlen(out.next);
+  } else if (said != verdict::missing) {
+    put_differences(out, file.listed, file.now);
+  }
+  out.put('\n');
+  return output_write(line, out.length_from(line));
+}
+
+// Checks the batch's files and reports each that is not as listed, in the
+// listing's order. Returns false once standard output has failed.
+bool check_batch_files() {
+  if (!search_folder()) return false;
+  bool output_ok = true;
+  for (std::size_t i = 0; i < batch.count && output_ok; ++i) {
+    const verdict said = verdict_on(entries[i]);
+    ++tally.files;
+    ++tally.by_verdict[static_cast<int>(said)];
+    if (said != verdict::ok) output_ok = report(entries[i], said);
+  }
+  return output_ok;
+}
+
+// Prints the summary: how many files were checked, of each verdict, and
+// how many the listing gave without figures.
+bool summarise() {
+  char line[200];
+  line_writer out{line};
+  out.decimal(tally.files);
+  out.text(" files checked: ");
+  for (int said = 0; said < 5; ++said) {
+    if (said > 0) out.text(", ");
+    out.decimal(tally.by_verdict[said]);
+    out.put(' ');
+    out.text(verdict_words[said]);
+  }
+  out.text("; ");
+  out.decimal(tally.without_figures);
+  out.text(" listed without figures\n");
+  return output_write(line, out.length_from(line));
+}
+
+}  // namespace
+
+int run_check(int argc, const char* const* argv) {
+  output_reset();
+  search_reset();
+  if (argc != 2) {
+    const char usage[] = "Usage: ZEPCHECK [listing]\n";
+    if (!output_write(usage, sizeof usage - 1) || !output_flush())
+      output_report_failure("zepcheck: can't write the report: ");
+    return check_unusable;
+  }
+  const char* path = argv[1];
+  if (const int status = read_through(path); status != 0) return status;
+
+  batch = batch_state{};
+  tally = tally_state{};
+  progress_begin();
+  filled state = filled::more;
+  bool output_ok = true;
+  int error = 0;
+  while (state == filled::more && output_ok) {
+    state = fill_batch(path, &error);
+    output_ok = batch.count == 0 || check_batch_files();
+  }
+  progress_erase();
+  if (state == filled::failed) {
+    output_flush();
+    return refuse(path, ": can't read the listing", error);
+  }
+  output_ok = output_ok && summarise();
+  if (!output_flush() || !output_ok) {
+    output_report_failure("zepcheck: can't write the report: ");
+    return check_some_bad;
+  }
+  return tally.by_verdict[0] == tally.files ? check_all_ok : check_some_bad;
+}

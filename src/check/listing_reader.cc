@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include "check/listing_reader.h"
+
+#include "platform.h"
+
+namespace {
+
+enum class encoding { unknown, utf8, utf16le, utf16be };
+
+struct reader {
+  stream_handle stream;
+  encoding form;
+  unsigned char buffer[512];
+  const unsigned char* next;  // the bytes read and not yet taken
+  std::size_t left;
+  bool at_end;  // the last read was short: nothing is left after `left`
+  int error;
+  std::uint32_t number;
+  std::uint16_t high_surrogate;  // of a UTF-16 pair, waiting for its other half
+  char line[longest_listing_line];
+  std::size_t length;
+  bool overflow;
+};
+reader in;
+
+// Takes the next byte read, reading on where none is left. Returns false at
+// the end or where a read failed (`in.error`).
+bool take_byte(unsigned char* byte) {
+  if (in.left == 0) {
+    if (in.at_end) return false;
+    in.error = stream_read(in.stream, in.buffer, sizeof in.buffer, &in.next, &in.left);
+    if (in.error != 0) return false;
+    in.at_end = in.left < sizeof in.buffer;
+    if (in.left == 0) return false;
+  }
+  --in.left;
+  *byte = *in.next++;
+  return true;
+}
+
+void add(unsigned char byte) {
+  if (in.length < sizeof in.line)
+    in.line[in.length++] = static_cast<char>(byte);
+  else
+    in.overflow = true;
+}
+
+// Adds the code point `point` as UTF-8.
+void add_point(std::uint32_t point) {
+  if (point < 0x80) return add(static_cast<unsigned char>(point));
+  if (point < 0x800) {
+    add(static_cast<unsigned char>(0xC0 | point >> 6));
+  } else {
+    if (point < 0x10000) {
+      add(static_cast<unsigned char>(0xE0 | point >> 12));
+    } else {
+      add(static_cast<unsigned char>(0xF0 | point >> 18));
+      add(static_cast<unsigned char>(0x80 | (point >> 12 & 0x3F)));
+    }
+    add(static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F)));
+  }
+  add(static_cast<unsigned char>(0x80 | (point & 0x3F)));
+}
+
+// Takes the next UTF-16 unit. Returns false at the end (a lone byte there
+// is lost with it) or where a read failed.
+bool take_unit(std::uint16_t* unit) {
+  unsigned char first, second;
+  if (!take_byte(&first) || !take_byte(&second)) return false;
+  *unit = in.form == encoding::utf16le ? static_cast<std::uint16_t>(second << 8 | first)
+                                       : static_cast<std::uint16_t>(first << 8 | second);
+  return true;
+}
+
+// Takes the next character as UTF-8 bytes into the line. Returns its last
+// byte, or -1 at the end or where a read failed.
+int take_character() {
+  if (in.form == encoding::utf8) {
+    unsigned char byte;
+    if (!take_byte(&byte)) return -1;
+    add(byte);
+    return byte;
+  }
+  std::uint16_t unit;
+  while (take_unit(&unit)) {
+    const bool high = unit >= 0xD800 && unit < 0xDC00, low = unit >= 0xDC00 && unit < 0xE000;
+    const std::uint32_t waiting = in.high_surrogate;
+    in.high_surrogate = 0;
+    if (waiting != 0 && low) {
+      add_point(0x10000 + ((waiting - 0xD800u) << 10) + (unit - 0xDC00u));
+      return 0x80;
+    }
+    // A half of a pair without the other shows as the replacement
+    // character.
+    if (waiting != 0) add_point(0xFFFD);
+    if (high) {
+      in.high_surrogate = unit;
+      continue;
+    }
+    add_point(low ? 0xFFFD : unit);
+    return unit < 0x80 ? unit : 0x80;
+  }
+  return -1;
+}
+
+// Learns the listing's encoding from its byte order mark, and takes the
+// mark.
+void take_mark() {
+  in.form = encoding::utf8;
+  unsigned char first;
+  if (!take_byte(&first)) return;
+  const bool could_be_mark = first == 0xEF || first == 0xFF || first == 0xFE;
+  unsigned char second;
+  if (!could_be_mark || !take_byte(&second)) {
+    in.next -= 1, in.left += 1;
+    return;
+  }
+  if (first == 0xFF && second == 0xFE) in.form = encoding::utf16le;
+  if (first == 0xFE && second == 0xFF) in.form = encoding::utf16be;
+  if (in.form != encoding::utf8) return;
+  unsigned char third;
+  if (first == 0xEF && second == 0xBB && take_byte(&third)) {
+    if (third == 0xBF) return;
+    in.next -= 1, in.left += 1;
+  }
+  in.next -= 2, in.left += 2;
+}
+
+}  // namespace
+
+int listing_open(const char* path) {
+  in.left = 0;
+  in.at_end = false;
+  in.error = 0;
+  in.number = 0;
+  in.high_surrogate = 0;
+  in.form = encoding::unknown;
+  return stream_open(find_record{}, path, 0, &in.stream);
+}
+
+next_line listing_next(const char** line, std::size_t* length) {
+  if (in.form == encoding::unknown) take_mark();
+  in.length = 0;
+  in.overflow = false;
+  int last;
+  while ((last = take_character()) >= 0 && last != '\n') {
+  }
+  if (in.error != 0) return next_line::failed;
+  if (last < 0 && in.length == 0) return next_line::end;
+  ++in.number;
+  if (last == '\n') --in.length;
+  if (in.length > 0 && in.line[in.length - 1] == '\r') --in.length;
+  *line = in.line;
+  *length = in.length;
+  return in.overflow ? next_line::too_long : next_line::line;
+}
+
+std::uint32_t listing_line_number() { return in.number; }
+
+int listing_error() { return in.error; }
+
+void listing_close() { stream_close(in.stream); }

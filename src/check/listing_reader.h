@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// A saved listing, read line by line as UTF-8 whatever it was saved as:
+// UTF-8 with or without a byte order mark, or UTF-16 with one (as
+// PowerShell's `>` writes), its lines ended by LF or CR LF. It is read
+// through a stream of its own, which is closed while the files it lists
+// are read: the system has one stream open at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "find_record.h"
+#include "line_format.h"
+#include "system_limits.h"
+
+// The longest line a listing of this system holds: a folder it opens, or
+// a file line; a longer one is no part of a listing.
+inline constexpr std::size_t longest_listing_line =
+    (open_path_size > line_size ? open_path_size : line_size) + sizeof "Can't list folder ";
+
+// Opens the listing at `path`. Returns 0, or the system's error code.
+int listing_open(const char* path);
+
+// What listing_next found.
+enum class next_line {
+  line,      // a line, without its line end
+  too_long,  // a line longer than any a listing holds: no part of one
+  end,       // no more lines
+  failed,    // a read failed: listing_error says why
+};
+
+// Reads the next line: `*line` and `*length` hold it until the next call.
+next_line listing_next(const char** line, std::size_t* length);
+
+// The number of the line listing_next gave last, from 1.
+std::uint32_t listing_line_number();
+
+// The system's error code for the read that failed.
+int listing_error();
+
+// Closes the listing.
+void listing_close();
