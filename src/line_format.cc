@@ -13,6 +13,25 @@ constexpr std::size_t figures_size =
 
 }  // namespace
 
+std::size_t format_date_time(char* text, const file_figures& figures) {
+  line_writer out{text};
+  // The year field counts from 1980; two digits of the year keep the Date
+  // column eight wide past 1999.
+  const unsigned date = figures.date, time = figures.time;
+  const unsigned fields[] = {(date >> 5) & 15u, date & 31u,        ((date >> 9) + 80u) % 100u,
+                             time >> 11,        (time >> 5) & 63u, (time & 31u) * 2u};
+  // What follows each field but the last; a blank stands for the gap.
+  static const char after[] = "-- :.";
+  for (unsigned field = 0;; ++field) {
+    out.two_digits(fields[field]);
+    if (field == 5) break;
+    if (after[field] == ' ') out.put(' ');
+    out.put(after[field]);
+  }
+  static_assert(gap == 2);
+  return out.length_from(text);
+}
+
 std::size_t format_file_line(char* line, const char* name, const file_figures& figures) {
   line_writer out{line};
   const printed_text shown =
@@ -22,20 +41,7 @@ std::size_t format_file_line(char* line, const char* name, const file_figures& f
   out.decimal(figures.length, length_places);
   out.blanks(gap);
 
-  // The year field counts from 1980; two digits of the year keep the Date
-  // column eight wide past 1999.
-  const std::uint16_t date = figures.date, time = figures.time;
-  out.two_digits((date & 0x01E0u) >> 5);
-  out.put('-');
-  out.two_digits(date & 0x1Fu);
-  out.put('-');
-  out.two_digits(((date >> 9) + 80u) % 100u);
-  out.blanks(gap);
-  out.two_digits(time >> 11);
-  out.put(':');
-  out.two_digits((time & 0x07E0u) >> 5);
-  out.put('.');
-  out.two_digits((time & 0x1Fu) * 2u);
+  out.next += format_date_time(out.next, figures);
   out.blanks(gap);
 
   out.text("0x");

@@ -42,6 +42,11 @@ struct file_figures {
   std::uint32_t checksum;
 };
 
+// Formats a file's date and time as its line shows them, "MM-DD-YY
+// hh:mm.ss" with the gap between, in `text` (room for date_places + gap +
+// time_places bytes). Returns their length.
+std::size_t format_date_time(char* text, const file_figures& figures);
+
 // Formats the line of one file, ending in a newline:
 //   "%-12s  %10lu  %02d-%02d-%02d  %02d:%02d.%02d  0x%08lX"
 // with its printable name (padded to 12 columns as they show, not bytes),

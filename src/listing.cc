@@ -28,17 +28,13 @@ bool list_file(const char* pattern, std::size_t prefix_length, std::size_t shown
   char line[line_size];
   file_figures figures;
   int error;
-  switch (read_match(pattern, prefix_length, shown_from, record, &figures, &error)) {
-    case reading::done:
-      return output_write(line, format_file_line(line, record.name, figures));
-    case reading::not_opened:
-      return output_write(line, format_name_line(line, "Can't open ", record.name));
-    case reading::not_read:
-      return output_write(line, format_name_line(line, "Can't read ", record.name));
-    case reading::output_lost:
-      break;
-  }
-  return false;
+  const reading result = read_match(pattern, prefix_length, shown_from, record, &figures, &error);
+  if (result == reading::output_lost) return false;
+  if (result == reading::done)
+    return output_write(line, format_file_line(line, record.name, figures));
+  // A file not read to its end gets no figures: they would be wrong.
+  const char* why = result == reading::not_opened ? "Can't open " : "Can't read ";
+  return output_write(line, format_name_line(line, why, record.name));
 }
 
 // Prints the head of a folder's listing: its `Listing for` line where the

@@ -254,21 +254,6 @@ verdict verdict_on(const entry& file) {
   }
 }
 
-// Appends a date and time as the listing prints them.
-void put_stamp(line_writer& out, const file_figures& figures) {
-  out.two_digits((figures.date >> 5) & 15);
-  out.put('-');
-  out.two_digits(figures.date & 31);
-  out.put('-');
-  out.two_digits(((figures.date >> 9) + 80u) % 100u);
-  out.put(' ');
-  out.two_digits(figures.time >> 11);
-  out.put(':');
-  out.two_digits((figures.time >> 5) & 63);
-  out.put('.');
-  out.two_digits((figures.time & 31) * 2u);
-}
-
 // Writes what differs between a file's figures as listed and now, as in
 // "  length 12 -> 14, CRC-32 ...".
 void put_differences(line_writer& out, const file_figures& listed, const file_figures& now) {
@@ -292,9 +277,9 @@ void put_differences(line_writer& out, const file_figures& listed, const file_fi
   if (listed.date != now.date || listed.time != now.time) {
     out.text(before);
     out.text("date ");
-    put_stamp(out, listed);
+    out.next += format_date_time(out.next, listed);
     out.text(" -> ");
-    put_stamp(out, now);
+    out.next += format_date_time(out.next, now);
   }
 }
 
@@ -308,10 +293,13 @@ bool report(const entry& file, verdict said) {
   line_writer out{line};
   out.blanks(gap);
   out.text(verdict_words[static_cast<int>(said)]);
-  if (said == verdict::unreadable && file.error != 0) {
-    out.blanks(gap);
-    error_words(file.error, out.next, 100);
-    out.next += std::strlen(out.next);
+  if (said == verdict::unreadable) {
+    // A device, or a path too long to open, has no words of the system's.
+    if (file.error != 0) {
+      out.blanks(gap);
+      error_words(file.error, out.next, 100);
+      out.next += std::strlen(out.next);
+    }
   } else if (said != verdict::missing) {
     put_differences(out, file.listed, file.now);
   }
@@ -338,8 +326,9 @@ bool check_batch_files() {
 bool summarise() {
   char line[200];
   line_writer out{line};
+  out.text("Checked ");
   out.decimal(tally.files);
-  out.text(" files checked: ");
+  out.text(": ");
   for (int said = 0; said < 5; ++said) {
     if (said > 0) out.text(", ");
     out.decimal(tally.by_verdict[said]);
@@ -348,7 +337,7 @@ bool summarise() {
   }
   out.text("; ");
   out.decimal(tally.without_figures);
-  out.text(" listed without figures\n");
+  out.text(" without figures\n");
   return output_write(line, out.length_from(line));
 }
 

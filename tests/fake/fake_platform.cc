@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "check/check.h"
 #include "listing.h"
 #include "platform.h"
 #include "search/name_match.h"
@@ -71,7 +72,10 @@ int stream_open(const find_record&, const char* path, std::size_t typed_length,
                 stream_handle* stream) {
   seen.opened.push_back(path);
   for (std::size_t i = 0; i < disk.files.size(); ++i) {
-    if (disk.files[i].name != path + typed_length) continue;
+    const std::string& folder = disk.files[i].folder;
+    if (disk.files[i].name != path + typed_length ||
+        (!folder.empty() && folder != std::string(path, typed_length)))
+      continue;
     if (disk.files[i].cannot_open) return cannot_open;
     *stream = static_cast<stream_handle>(i);
     read_so_far[i] = 0;
@@ -204,7 +208,11 @@ std::uint32_t clock_milliseconds() { return now; }
 
 void on_interrupt(interrupt_text, const char*, volatile int*) {}
 
-fake_result fake_run(const fake_system& given, const std::vector<std::string>& arguments) {
+namespace {
+
+// Runs `program` with `arguments` (after its name) on `given`.
+fake_result run_on(int (*program)(int, const char* const*), const fake_system& given,
+                   const std::vector<std::string>& arguments) {
   disk = given;
   seen = fake_result{};
   open_now = 0;
@@ -213,6 +221,16 @@ fake_result fake_run(const fake_system& given, const std::vector<std::string>& a
   std::vector<const char*> argv = {"zeplorn"};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
-  seen.status = run_listing(static_cast<int>(arguments.size() + 1), argv.data());
+  seen.status = program(static_cast<int>(arguments.size() + 1), argv.data());
   return seen;
+}
+
+}  // namespace
+
+fake_result fake_run(const fake_system& given, const std::vector<std::string>& arguments) {
+  return run_on(run_listing, given, arguments);
+}
+
+fake_result fake_check(const fake_system& given, const std::vector<std::string>& arguments) {
+  return run_on(run_check, given, arguments);
 }

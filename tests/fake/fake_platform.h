@@ -63,3 +63,6 @@ struct fake_result {
 
 // Runs the listing with `arguments` (after the program's name) on `system`.
 fake_result fake_run(const fake_system& system, const std::vector<std::string>& arguments);
+
+// Runs the check the same way: the listing it reads is one of the files.
+fake_result fake_check(const fake_system& system, const std::vector<std::string>& arguments);

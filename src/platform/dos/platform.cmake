@@ -34,12 +34,15 @@ endfunction()
 
 target_sources(zeplorn PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_dos.cc)
 make_dos_program(zeplorn ZEPLORN.COM)
+target_sources(zepcheck PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_dos.cc)
+make_dos_program(zepcheck ZEPCHECK.COM)
 
 # The same listing on the plain loop, for the benchmark beside it
 # (bench/dos_bench.sh); built only when asked for. Its own build of the
 # engine, without the carry path, keeps the library's out of the link.
 add_executable(zeplorn_plain EXCLUDE_FROM_ALL
   ${ZEPLORN_PLATFORM_DIR}/main_dos.cc src/checksum/crc32.cc)
+target_compile_definitions(zeplorn_plain PRIVATE ZEPLORN_PROGRAM=run_listing)
 make_dos_program(zeplorn_plain ZEPPLAIN.COM)
 
 # The package: APPINFO\ZEPLORN.LSM, BIN\ZEPLORN.COM, and the manual and

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The Windows platform: its services and search backend, names printed as
-# UTF-8 and the hints, its start-up, and a zip of the program, its
+# UTF-8 and the hints, its start-up, and a zip of the programs, their
 # README.txt for Windows and the licence, to unpack anywhere.
 target_sources(zeplorn_core PRIVATE
   ${ZEPLORN_PLATFORM_DIR}/find_windows.cc
@@ -9,11 +9,13 @@ target_sources(zeplorn_core PRIVATE
   ${ZEPLORN_PLATFORM_DIR}/wtf8.cc
   src/printable.cc
   src/hints.cc)
-target_sources(zeplorn PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_windows.cc)
 # The command line comes as UTF-16, through wmain.
-target_link_options(zeplorn PRIVATE -municode)
+foreach(program IN ITEMS zeplorn zepcheck)
+  target_sources(${program} PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_windows.cc)
+  target_link_options(${program} PRIVATE -municode)
+endforeach()
 
-install(TARGETS zeplorn RUNTIME DESTINATION .)
+install(TARGETS zeplorn zepcheck RUNTIME DESTINATION .)
 write_with_crlf(LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
 write_with_crlf(docs/windows/README.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt

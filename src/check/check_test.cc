@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: MIT
+// The check on the fake system: a listing made by the real listing of the
+// fake's files, the files then changed as a case says, and the check run
+// on the two.
+#include "check/check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+
+namespace {
+
+constexpr std::uint16_t an_hour = 1 << 11;  // in a packed time word
+
+fake_file file(const std::string& name, const std::string& contents,
+               const std::string& folder = "") {
+  fake_file made{name, contents};
+  made.folder = folder;
+  return made;
+}
+
+// The fake's files, listed by the listing with `pattern`, then changed by
+// `change`, with the listing among them as `list.txt` in the form `save`
+// gives it; what the check of it says.
+fake_result list_change_check(
+    fake_system system, const std::string& pattern, const std::function<void(fake_system&)>& change,
+    const std::function<std::string(const std::string&)>& save = [](const std::string& text) {
+      return text;
+    }) {
+  const fake_result listed = fake_run(system, {pattern});
+  EXPECT_EQ(listed.status, 0);
+  change(system);
+  system.files.push_back(file("list.txt", save(listed.out)));
+  return fake_check(system, {"list.txt"});
+}
+
+fake_system three_files() {
+  fake_system system;
+  system.files = {file("a.txt", "abc"), file("b.txt", "bcd"), file("c.txt", "cde")};
+  return system;
+}
+
+const std::string all_ok =
+    "Checked 3: 3 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE; 0 without figures\n";
+
+TEST(CheckVerdicts, TellAnEditFromDamageByTheDate) {
+  struct {
+    const char* what;
+    std::function<void(fake_file&)> change;
+    int status;
+    std::string out;
+  } const cases[] = {
+      {"as listed", [](fake_file&) {}, 0, all_ok},
+      {"a new date alone", [](fake_file& b) { b.date += 1; }, 0, all_ok},
+      {"rewritten, its date put back", [](fake_file& b) { b.contents = "bce"; }, 1,
+       "b.txt  DAMAGED  CRC-32 0xB01D5B79 -> 0xC71A6BEF\n"},
+      {"grown, an hour later (daylight saving time)",
+       [](fake_file& b) {
+         b.contents += "e";
+         b.time += an_hour;
+       },
+       1,
+       "b.txt  DAMAGED  length 3 -> 4, CRC-32 0xB01D5B79 -> 0xC6B3AE99, date 03-15-91  14:05.30 -> "
+       "03-15-91  15:05.30\n"},
+      {"written two hours later",
+       [](fake_file& b) {
+         b.contents += "e";
+         b.time += 2 * an_hour;
+       },
+       1,
+       "b.txt  CHANGED  length 3 -> 4, CRC-32 0xB01D5B79 -> 0xC6B3AE99, date 03-15-91  14:05.30 -> "
+       "03-15-91  16:05.30\n"},
+      {"written the next day at the same time",
+       [](fake_file& b) {
+         b.contents = "xyz";
+         b.date += 1;
+       },
+       1,
+       "b.txt  CHANGED  CRC-32 0xB01D5B79 -> 0xEB8EBA67, date 03-15-91  14:05.30 -> 03-16-91  "
+       "14:05.30\n"},
+      {"gone", [](fake_file& b) { b.name = "gone"; }, 1, "b.txt  MISSING\n"},
+      {"not to be opened", [](fake_file& b) { b.cannot_open = true; }, 1,
+       "b.txt  UNREADABLE  fake error 5\n"},
+      {"failing to read", [](fake_file& b) { b.read_fails_at = 1; }, 1,
+       "b.txt  UNREADABLE  fake error 30\n"},
+      {"a device now", [](fake_file& b) { b.device = true; }, 1, "b.txt  UNREADABLE\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fake_result checked = list_change_check(
+        three_files(), "*.txt", [&](fake_system& system) { c.change(system.files[1]); });
+    EXPECT_EQ(checked.status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(checked.out, c.out);
+    } else {
+      EXPECT_EQ(checked.out.substr(0, checked.out.find('\n') + 1), c.out);
+      EXPECT_NE(checked.out.find("Checked 3: 2 OK"), std::string::npos) << checked.out;
+    }
+    EXPECT_EQ(checked.err, "");
+  }
+}
+
+TEST(CheckVerdicts, ReadOnlyTheListedFilesAndReportInTheListingsOrder) {
+  fake_system system = three_files();
+  const fake_result checked = list_change_check(system, "*.txt", [](fake_system& s) {
+    s.files.insert(s.files.begin(), file("new.txt", "not listed"));
+    std::swap(s.files[1], s.files[3]);  // found in another order
+    s.files[1].contents = "changed c";
+    s.files[3].contents = "changed a";
+  });
+  EXPECT_EQ(checked.opened,
+            (std::vector<std::string>{"list.txt", "list.txt", "c.txt", "b.txt", "a.txt"}));
+  EXPECT_EQ(checked.out.substr(0, checked.out.find("Checked")),
+            "a.txt  DAMAGED  length 3 -> 9, CRC-32 0x352441C2 -> 0x58D38146\n"
+            "c.txt  DAMAGED  length 3 -> 9, CRC-32 0x8999971F -> 0xB6DDE06A\n");
+}
+
+TEST(CheckNames, FindsNamesAsTheyPrintAmongTheFolders) {
+  fake_system system;
+  // Two names that print alike, their contents swapped since; a name whose
+  // trailing blank does not show; one longer than its column.
+  system.files = {file("x\x01", "first"), file("x\x02", "second"), file("blank ", "b"),
+                  file("a name longer than twelve.txt", "long")};
+  const fake_result checked = list_change_check(
+      system, "*", [](fake_system& s) { std::swap(s.files[0].contents, s.files[1].contents); });
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_EQ(checked.out,
+            "Checked 4: 4 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE; 0 without figures\n");
+
+  const fake_result one_gone = list_change_check(system, "*", [](fake_system& s) {
+    s.files[0].contents = "third";
+    s.files[1].name = "gone";
+  });
+  EXPECT_EQ(one_gone.out.substr(0, one_gone.out.find("Checked")),
+            "x?  DAMAGED  CRC-32 0x9271EE57 -> 0x24322064\nx?  MISSING\n");
+}
+
+TEST(CheckNames, PrintsAListedNameAsNamesPrint) {
+  fake_system system = three_files();
+  const std::string line = fake_run(system, {"a.txt"}).out;
+  // A listing made to drive the terminal: its name cannot.
+  system.files.push_back(file("list.txt", "\x1B[2J" + line.substr(line.find("a.txt") + 1)));
+  const fake_result checked = fake_check(system, {"list.txt"});
+  EXPECT_EQ(checked.out.substr(0, checked.out.find('\n')), "?[2J.txt  MISSING");
+}
+
+TEST(CheckNames, ChecksEachBlockOfATreeInItsFolderAcrossBatches) {
+  fake_system system;
+  system.tree = {"top/", "top/sub/"};
+  for (const char* name : {"1", "2", "3", "4", "5", "6"}) {
+    system.files.push_back(file(name, name, "top/"));
+    system.files.push_back(file(name, std::string(name) + "!", "top/sub/"));
+  }
+  const fake_result checked = list_change_check(system, "top/**/*", [](fake_system& s) {
+    s.files[11].contents = "six";  // top/sub/6
+    s.files[0].name = "gone";      // top/1
+  });
+  EXPECT_EQ(
+      checked.out,
+      "top/1  MISSING\n"
+      "top/sub/6  DAMAGED  length 2 -> 3, CRC-32 0x84AC93D4 -> 0x431726FB\n"
+      "Checked 12: 10 OK, 0 CHANGED, 1 DAMAGED, 1 MISSING, 0 UNREADABLE; 0 without figures\n");
+}
+
+// The listing as LF lines, and as other systems and shells save it.
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+std::string utf16(const std::string& text, bool little_endian) {
+  std::string out = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+  for (std::size_t i = 0; i < text.size();) {
+    // Code points from UTF-8, the few this test's names hold.
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::uint32_t point = byte;
+    std::size_t length = 1;
+    if (byte >= 0xF0)
+      point = byte & 7, length = 4;
+    else if (byte >= 0xE0)
+      point = byte & 15, length = 3;
+    else if (byte >= 0xC0)
+      point = byte & 31, length = 2;
+    for (std::size_t k = 1; k < length; ++k) point = point << 6 | (text[i + k] & 0x3F);
+    i += length;
+    std::vector<std::uint16_t> units;
+    if (point >= 0x10000)
+      units = {static_cast<std::uint16_t>(0xD800 + ((point - 0x10000) >> 10)),
+               static_cast<std::uint16_t>(0xDC00 + ((point - 0x10000) & 0x3FF))};
+    else
+      units = {static_cast<std::uint16_t>(point)};
+    for (const std::uint16_t unit : units) {
+      const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+      out += little_endian ? std::string{low, high} : std::string{high, low};
+    }
+  }
+  return out;
+}
+
+TEST(CheckListingForms, ReadsEveryFormAListingIsSavedIn) {
+  fake_system system;
+  system.files = {file("plain.txt", "p"), file("\xC3\xA9t\xC3\xA9.txt", "e"),
+                  file("\xF0\x9F\x98\x80.txt", "smile"), file("gone.txt", "g")};
+  struct {
+    const char* what;
+    std::function<std::string(const std::string&)> save;
+  } const forms[] = {
+      {"LF", [](const std::string& text) { return text; }},
+      {"CR LF", crlf},
+      {"UTF-8 with a byte order mark",
+       [](const std::string& text) { return "\xEF\xBB\xBF" + text; }},
+      {"UTF-16 little-endian, CR LF",
+       [](const std::string& text) { return utf16(crlf(text), true); }},
+      {"UTF-16 big-endian", [](const std::string& text) { return utf16(text, false); }},
+      {"blank lines between", [](const std::string& text) { return "\n" + text + "\n\n"; }},
+      {"no newline at the end",
+       [](const std::string& text) { return text.substr(0, text.size() - 1); }},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.what);
+    const fake_result checked = list_change_check(
+        system, "*", [](fake_system& s) { s.files.pop_back(); }, form.save);
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(
+        checked.out,
+        "gone.txt  MISSING\n"
+        "Checked 4: 3 OK, 0 CHANGED, 0 DAMAGED, 1 MISSING, 0 UNREADABLE; 0 without figures\n");
+  }
+}
+
+TEST(CheckListingForms, CountsLinesWithoutFiguresAndChecksNothingOfThem) {
+  fake_system system = three_files();
+  system.files[0].cannot_open = true;
+  system.files[2].read_fails_at = 0;
+  const fake_result checked = list_change_check(system, "*.txt", [](fake_system&) {});
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.out,
+            "Checked 1: 1 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE; 2 without figures\n");
+}
+
+TEST(CheckRefusals, RefusesWhatIsNoListingAndChecksNothing) {
+  const std::string listing = fake_run(three_files(), {"*.txt"}).out;
+  struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string listing;
+    int status;
+    std::string out, err;
+  } const cases[] = {
+      {"no argument", {}, listing, 2, "Usage: ZEPCHECK [listing]\n", ""},
+      {"two arguments", {"list.txt", "list.txt"}, listing, 2, "Usage: ZEPCHECK [listing]\n", ""},
+      {"no listing there",
+       {"other.txt"},
+       listing,
+       2,
+       "",
+       "zepcheck: other.txt: can't open the listing: fake error 5\n"},
+      {"an empty file", {"list.txt"}, "", 2, "", "zepcheck: list.txt: nothing to check\n"},
+      {"a listing of nothing",
+       {"list.txt"},
+       "Name          Length      Date      Time      CRC-32\n"
+       "------------  ----------  --------  --------  ----------\n",
+       2,
+       "",
+       "zepcheck: list.txt: nothing to check\n"},
+      {"a line of something else",
+       {"list.txt"},
+       listing + "total 3\n",
+       2,
+       "",
+       "zepcheck: list.txt: line 6 is no part of a listing\n"},
+      {"a file line cut short",
+       {"list.txt"},
+       listing.substr(0, listing.size() - 4),
+       2,
+       "",
+       "zepcheck: list.txt: line 5 is no part of a listing\n"},
+      {"a line past any listing's",
+       {"list.txt"},
+       listing + std::string(9000, 'x') + "\n",
+       2,
+       "",
+       "zepcheck: list.txt: line 6 is no part of a listing\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_system system = three_files();
+    system.files.push_back(file("list.txt", c.listing));
+    const fake_result checked = fake_check(system, c.arguments);
+    EXPECT_EQ(checked.status, c.status);
+    EXPECT_EQ(checked.out, c.out);
+    EXPECT_EQ(checked.err, c.err);
+    // Not a file is read before the listing is known good.
+    for (const std::string& path : checked.opened)
+      EXPECT_EQ(path, c.arguments.empty() ? "" : c.arguments[0]);
+  }
+}
+
+TEST(CheckOutput, ALostOutputEndsTheCheckWithStatusOne) {
+  const fake_result checked = list_change_check(three_files(), "*.txt", [](fake_system& s) {
+    s.files.clear();
+    s.stdout_fails_at = 10;
+  });
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.err.rfind("zepcheck: can't write the report: fake error 29\n", 0), 0u)
+      << checked.err;
+}
+
+}  // namespace
