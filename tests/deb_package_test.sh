@@ -25,13 +25,15 @@ check() {  # DESCRIPTION CONDITION...
 check "the package is for $architecture" \
   test "$(dpkg-deb --field "$package" Architecture)" = "$architecture"
 dpkg-deb -x "$package" "$work/root"
-check "it holds the program, its man page, copyright file and changelog" \
+check "it holds both programs, their man pages, copyright file and changelog" \
   test -x "$work/root/usr/bin/zeplorn" -a -f "$work/root/usr/share/man/man1/zeplorn.1.gz" \
+  -a -x "$work/root/usr/bin/zepcheck" -a -f "$work/root/usr/share/man/man1/zepcheck.1.gz" \
   -a -f "$work/root/usr/share/doc/zeplorn/copyright" -a -f "$work/root/usr/share/doc/zeplorn/changelog.gz"
 check "its copyright file names the MIT licence" \
   grep -qx 'License: MIT' "$work/root/usr/share/doc/zeplorn/copyright"
-check "the program is stripped" \
-  grep -q 'no symbols' <("$objdump" -t "$work/root/usr/bin/zeplorn")
+for program in zeplorn zepcheck; do
+  check "$program is stripped" grep -q 'no symbols' <("$objdump" -t "$work/root/usr/bin/$program")
+done
 # Lintian's errors and warnings (E: and W:) fail; its notes on running as
 # root and its informational lines do not.
 lintian_says=$(lintian "$package" 2> /dev/null | grep -E '^[EW]: ' || true)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Makes the MS-DOS package with cpack and checks it as FreeDOS's installer
-would find it: the three files in their places under upper-case 8.3 names,
-the program the build's own bytes, the LSM record whole, and the manual
+would find it: the five files in their places under upper-case 8.3 names,
+the programs the build's own bytes, the LSM record whole, and the manual
 plain ASCII with CR LF line ends and at most 80 columns.
 
   package_test.py CPACK BUILD_FOLDER WORK_FOLDER
@@ -17,15 +17,16 @@ from zip_package import check, crlf_text, finish, zip_files  # noqa: E402
 cpack, build, work = sys.argv[1:4]
 files = zip_files(cpack, build, work)
 
-check(sorted(files) == ["APPINFO/ZEPLORN.LSM", "BIN/ZEPLORN.COM", "DOC/ZEPLORN/LICENSE.TXT",
-                        "DOC/ZEPLORN/ZEPLORN.TXT"],
-      f"the package holds exactly the four files: {sorted(files)}")
+check(sorted(files) == ["APPINFO/ZEPLORN.LSM", "BIN/ZEPCHECK.COM", "BIN/ZEPLORN.COM",
+                        "DOC/ZEPLORN/LICENSE.TXT", "DOC/ZEPLORN/ZEPLORN.TXT"],
+      f"the package holds exactly the five files: {sorted(files)}")
 eight_three = re.compile(r"^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$")
 check(all(eight_three.match(part) for name in files for part in name.split("/")),
       "every name in it is an upper-case 8.3 name")
-check(files.get("BIN/ZEPLORN.COM") == open(f"{build}/ZEPLORN.COM", "rb").read(),
-      "BIN/ZEPLORN.COM is the build's own program")
-check(len(files.get("BIN/ZEPLORN.COM", b"")) <= 10240, "ZEPLORN.COM is at most 10 KiB")
+for program, most in (("ZEPLORN.COM", 10240), ("ZEPCHECK.COM", 16384)):
+    check(files.get(f"BIN/{program}") == open(f"{build}/{program}", "rb").read(),
+          f"BIN/{program} is the build's own program")
+    check(len(files.get(f"BIN/{program}", b"")) <= most, f"{program} is at most {most // 1024} KiB")
 
 lsm = files.get("APPINFO/ZEPLORN.LSM", b"").decode("ascii")
 lsm_lines = lsm.split("\r\n")
@@ -45,7 +46,7 @@ for name, what in (("ZEPLORN.TXT", "the manual"), ("LICENSE.TXT", "the licence")
 manual = files.get("DOC/ZEPLORN/ZEPLORN.TXT", b"")
 check(files.get("DOC/ZEPLORN/LICENSE.TXT", b"").startswith(b"MIT License\r\n"),
       "the licence is the MIT licence")
-for needed in (b"ZEPLORN [filename]", b"IF ERRORLEVEL", b"386", b"DOSBOX"):
+for needed in (b"ZEPLORN [filename]", b"ZEPCHECK [listing]", b"IF ERRORLEVEL", b"386", b"DOSBOX"):
     check(needed in manual, f"the manual speaks of {needed.decode()}")
 
 finish()

@@ -18,10 +18,13 @@ set_source_files_properties(${ZEPLORN_PLATFORM_DIR}/runtime_dos.cc PROPERTIES
 set(dos_linker_script ${ZEPLORN_PLATFORM_DIR}/dos.ld)
 
 # Makes `target` a DOS program: the start-up goes in with its own sources
-# (an archive member would not be taken for the entry point alone), it is
-# linked by the linker script, and its flat image is `image`.
+# (an archive member would not be taken for the entry point alone), its
+# messages name it as `image` without its extension, it is linked by the
+# linker script, and its flat image is `image`.
 function(make_dos_program target image)
   target_sources(${target} PRIVATE ${ZEPLORN_PLATFORM_DIR}/start_dos.cc)
+  string(REGEX REPLACE "\\..*$" "" name ${image})
+  target_compile_definitions(${target} PRIVATE DOS_PROGRAM_NAME="${name}")
   target_link_libraries(${target} PRIVATE zeplorn_core)
   target_link_options(${target} PRIVATE -Wl,-T,${dos_linker_script} -Wl,--no-undefined)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target}.elf
@@ -45,13 +48,14 @@ add_executable(zeplorn_plain EXCLUDE_FROM_ALL
 target_compile_definitions(zeplorn_plain PRIVATE ZEPLORN_PROGRAM=run_listing)
 make_dos_program(zeplorn_plain ZEPPLAIN.COM)
 
-# The package: APPINFO\ZEPLORN.LSM, BIN\ZEPLORN.COM, and the manual and
+# The package: APPINFO\ZEPLORN.LSM, BIN\ZEPLORN.COM and BIN\ZEPCHECK.COM, and the manual and
 # the licence in DOC\ZEPLORN, text with CR LF line ends.
 configure_file(docs/dos/ZEPLORN.LSM.in ZEPLORN.LSM @ONLY NEWLINE_STYLE CRLF)
 write_with_crlf(docs/dos/ZEPLORN.TXT ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.TXT)
 write_with_crlf(LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.TXT)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.LSM DESTINATION APPINFO)
-install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM DESTINATION BIN)
+install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM ${CMAKE_CURRENT_BINARY_DIR}/ZEPCHECK.COM
+        DESTINATION BIN)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.TXT ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.TXT
         DESTINATION DOC/ZEPLORN)
 set(CPACK_GENERATOR ZIP)

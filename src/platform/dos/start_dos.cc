@@ -7,6 +7,9 @@
 
 #include "platform.h"
 
+// DOS_PROGRAM_NAME, the program's name as its messages give it, comes from
+// the build.
+
 // Laid out by the linker script (dos.ld).
 extern "C" {
 extern char __bss_start[], __bss_end[], __stack_top[];
@@ -83,7 +86,7 @@ cpu_too_old:
     movw $0x4C01, %ax       # end with status 1
     int $0x21
 cpu_too_old_message:
-    .ascii "ZEPLORN needs a 386 or later."
+    .ascii ")" DOS_PROGRAM_NAME R"( needs a 386 or later."
     .byte 13, 10, '$'       # CR LF, and the end of the text for 09h
 memory_too_small:
     movw $0x100, %sp        # the stack in the command tail, below the image
@@ -98,7 +101,7 @@ memory_too_small:
     movw $0x4C01, %ax
     int $0x21
 memory_message:
-    .ascii "ZEPLORN needs "
+    .ascii ")" DOS_PROGRAM_NAME R"( needs "
 memory_digits:
     .ascii "NN KB of free memory."
     .byte 13, 10, '$'
@@ -136,7 +139,7 @@ int split_command_tail(char* text, const char** argv) {
   text[used] = '\0';
 
   int argc = 0;
-  argv[argc++] = "ZEPLORN";
+  argv[argc++] = DOS_PROGRAM_NAME;
   for (char* c = text; *c != '\0';) {
     if (is_blank(*c)) {
       *c++ = '\0';

@@ -70,6 +70,19 @@ add_test(NAME tree_same_as_folders
           -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn>)
 set_tests_properties(tree_same_as_folders PROPERTIES TIMEOUT 600)
 
+# A listing checks clean, and each change of the files gets its verdict,
+# in every form a listing is saved in; natively, a sparse file of 10 GB
+# too.
+set(round_trip_options --odd-names --shim $<TARGET_FILE:zeplorn_fault_shim>)
+if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
+  list(APPEND round_trip_options --sparse)
+endif()
+add_test(NAME check_round_trip
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/check_round_trip.py
+          ${CMAKE_CURRENT_BINARY_DIR}/check-round-trip / ${round_trip_options}
+          -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn> $<TARGET_FILE:zepcheck>)
+set_tests_properties(check_round_trip PROPERTIES TIMEOUT 600)
+
 # The engine keeps to shifts and XORs: no CRC32 instruction and no
 # carry-less multiply anywhere in the program.
 add_test(NAME engine_instructions

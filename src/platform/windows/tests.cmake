@@ -45,6 +45,15 @@ add_test(NAME windows_tree_same_as_folders
 set_tests_properties(windows_tree_same_as_folders PROPERTIES
   FIXTURES_REQUIRED wine TIMEOUT 600 LABELS windows)
 
+# A listing checks clean, and each change of the files gets its verdict,
+# in every form a listing is saved in.
+add_test(NAME windows_check_round_trip
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/check_round_trip.py
+          ${CMAKE_CURRENT_BINARY_DIR}/check-round-trip \\
+          -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn> $<TARGET_FILE:zepcheck>)
+set_tests_properties(windows_check_round_trip PROPERTIES
+  FIXTURES_REQUIRED wine TIMEOUT 600 LABELS windows)
+
 add_test(NAME windows_package
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/package_test.py
           ${CMAKE_CPACK_COMMAND} ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/package-test)

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""A listing made by zeplorn checks clean with zepcheck; once the files
+are changed, each gets the verdict its change calls for, whatever form the
+listing was saved in (LF, CR LF, UTF-8 with a byte order mark, UTF-16 of
+either byte order), for one folder and for a tree.
+
+    check_round_trip.py WORK SEPARATOR [--odd-names] [--sparse] [--shim SHIM]
+                        -- [EMULATOR...] ZEPLORN ZEPCHECK
+
+SEPARATOR is the one the patterns use. --odd-names adds names that print
+with ? and two that print alike (POSIX); --sparse a sparse file whose
+length has eleven digits; --shim makes a file unreadable through the fault
+shim (Linux).
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+args = sys.argv[1:]
+split = args.index("--")
+options, command = args[:split], args[split + 1:]
+work, separator = os.path.abspath(options[0]), options[1]
+odd_names = "--odd-names" in options
+sparse = "--sparse" in options
+shim = options[options.index("--shim") + 1] if "--shim" in options else None
+emulator = command[:-2]
+zeplorn, zepcheck = (os.path.abspath(program) for program in command[-2:])
+shim = shim and os.path.abspath(shim)
+failures = []
+
+DAY = 86400
+LISTED = 700000000  # 1992-03-08, as every file is dated when listed
+
+
+def run(program, argument, fault=None):
+    """What `program` prints for `argument`, run in WORK, and its status."""
+    environment = dict(os.environ, TZ="UTC")
+    line = emulator + [program, argument]
+    if fault:
+        if line[0].startswith("qemu"):
+            line[1:1] = ["-E", "LD_PRELOAD=" + shim, "-E", "ZEPLORN_FAULT=" + fault]
+        else:
+            environment.update(LD_PRELOAD=shim, ZEPLORN_FAULT=fault,
+                               ASAN_OPTIONS="verify_asan_link_order=0")
+    done = subprocess.run(line, cwd=work, env=environment, capture_output=True, timeout=600)
+    return done.stdout.decode("utf-8", "replace").replace("\r\n", "\n"), done.returncode
+
+
+def expect(passed, what):
+    if not passed:
+        failures.append(what)
+        print("FAIL", what)
+
+
+def write(path, contents, when=LISTED):
+    full = os.path.join(work, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as out:
+        out.write(contents)
+    os.utime(full, (when, when))
+
+
+def rewrite(path, contents, when):
+    write(path, contents, when)
+
+
+# What each change does, and the verdict it calls for; the names are as
+# the listing prints them.
+changes = [
+    ("kept.txt", None, "OK"),
+    ("touched.txt", lambda p: os.utime(p, (LISTED + DAY, LISTED + DAY)), "OK"),
+    ("rewritten.txt", lambda p: rewrite(p, b"Rewritten", LISTED), "DAMAGED"),
+    ("dst.txt", lambda p: rewrite(p, b"DST hour", LISTED + 3600), "DAMAGED"),
+    ("appended.txt", lambda p: rewrite(p, b"appended, and more", LISTED + DAY), "CHANGED"),
+    ("deleted.txt", os.remove, "MISSING"),
+    ("a name longer than twelve columns.txt", lambda p: rewrite(p, b"x", LISTED), "DAMAGED"),
+]
+if shim:
+    changes.append(("locked.txt", None, "UNREADABLE"))
+if odd_names:
+    changes += [("bell?.txt", lambda p: rewrite(p, b"ring", LISTED), "DAMAGED"),
+                ("trail", lambda p: rewrite(p, b"moved", LISTED + DAY), "CHANGED")]
+on_disk = {"bell?.txt": "bell\x07.txt", "trail": "trail "}
+
+
+def make_files():
+    shutil.rmtree(work, ignore_errors=True)
+    for folder in ("top", "top/sub", "top/sub/deeper"):
+        for name, _, _ in changes:
+            actual = on_disk.get(name, name)
+            write(f"{folder}/{actual}", f"{folder} {actual}".encode())
+    if odd_names:
+        # Two names that print alike, whose contents are swapped later.
+        write("top/sub/x\x01", b"first")
+        write("top/sub/x\x02", b"second")
+    if sparse:
+        with open(os.path.join(work, "top", "sparse.img"), "wb") as out:
+            out.truncate(10**10 + 7)
+        os.utime(os.path.join(work, "top", "sparse.img"), (LISTED, LISTED))
+
+
+def change_files():
+    for folder in ("top", "top/sub", "top/sub/deeper"):
+        for name, change, _ in changes:
+            if change:
+                change(os.path.join(work, folder, on_disk.get(name, name)))
+    if odd_names:
+        for name, contents in (("x\x01", b"second"), ("x\x02", b"first")):
+            write(f"top/sub/{name}", contents)
+
+
+def saved_forms(listing):
+    crlf = listing.replace("\n", "\r\n")
+    return {"LF": listing.encode(), "CR LF": crlf.encode(),
+            "UTF-8 BOM": b"\xef\xbb\xbf" + listing.encode(),
+            "UTF-16LE CR LF": b"\xff\xfe" + crlf.encode("utf-16-le", "surrogateescape"),
+            "UTF-16BE": b"\xfe\xff" + listing.encode("utf-16-be", "surrogateescape")}
+
+
+def check_forms(listing, folders, what):
+    """Checks every saved form of `listing`, whose files are those of `folders`."""
+    expected = []
+    for folder in folders:
+        for name, _, verdict in changes:
+            if verdict != "OK":
+                expected.append((f"{folder}{name}", verdict))
+    for form, data in saved_forms(listing).items():
+        with open(os.path.join(work, "saved.lst"), "wb") as out:
+            out.write(data)
+        out, status = run(zepcheck, "saved.lst", "open:locked.txt" if shim else None)
+        lines = out.splitlines()
+        got = [tuple(line.split("  ")[:2]) for line in lines[:-1]]
+        expect(status == 1, f"{what}, {form}: status {status}, not 1")
+        expect(sorted(got) == sorted(expected),
+               f"{what}, {form}: verdicts {got}, not {expected}")
+        counted = len(folders) * len(changes) + (2 if odd_names and len(folders) > 1 else 0) + (
+            1 if sparse else 0)
+        bad = len(expected)
+        expect(lines[-1:] and lines[-1].startswith(f"Checked {counted}: {counted - bad} OK,"),
+               f"{what}, {form}: summary {lines[-1:]}, for {counted} files of which {bad} not OK")
+
+
+make_files()
+s = separator
+one_folder = f"top{s}*"
+tree = f"top{s}**{s}*"
+listings = {}
+for pattern in (one_folder, tree):
+    listing, status = run(zeplorn, pattern)
+    expect(status == 0, f"zeplorn {pattern}: status {status}")
+    listings[pattern] = listing
+    with open(os.path.join(work, "clean.lst"), "w", newline="") as out:
+        out.write(listing)
+    out, status = run(zepcheck, "clean.lst")
+    expect(status == 0 and len(out.splitlines()) == 1 and " 0 CHANGED, 0 DAMAGED, 0 MISSING," in out,
+           f"the files as listed by {pattern} check clean: status {status}, {out!r}")
+
+if sparse:
+    expect(" 10000000007  " in listings[one_folder], "the sparse file's length is listed whole")
+
+change_files()
+check_forms(listings[one_folder], [f"top{s}"], "one folder")
+check_forms(listings[tree], [f"top{s}", f"top{s}sub{s}", f"top{s}sub{s}deeper{s}"], "a tree")
+
+print(f"{len(failures)} failed")
+sys.exit(1 if failures else 0)

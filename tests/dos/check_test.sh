@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# ZEPCHECK.COM in DOSBox on a FAT floppy image: a tree listed by
+# ZEPLORN.COM checks clean; once the image's files are changed with mtools
+# (rewritten with the old date put back, grown with a new date, deleted,
+# only given a new date) each gets its verdict, from that listing and from
+# the host's listing of the same files saved as PowerShell saves it (UTF-16,
+# CR LF, `/` for its folders); a listing that is none is refused with
+# status 2, and the need for memory that the manual gives is the program's.
+#
+#   check_test.sh ZEPLORN.COM ZEPCHECK.COM ZEPCHECK_ELF HOST_ZEPLORN WORK_FOLDER
+#
+# Each start of DOSBox runs under a time limit, so that a hang fails.
+set -euo pipefail
+
+lister=$1
+checker=$2
+checker_elf=$3
+host_program=$4
+work=$5
+time_limit=${ZEPLORN_DOSBOX_TIME_LIMIT:-120}
+source "$(dirname "$0")/dosbox.sh"
+
+rm -rf "$work"
+mkdir -p "$work/host/OUT" "$work/files/SUB"
+cp "$lister" "$work/host/ZEPLORN.COM"
+cp "$checker" "$work/host/ZEPCHECK.COM"
+
+export TZ=UTC
+files=$work/files
+make_file() {  # PATH CONTENTS [TIME]
+  printf '%s' "$2" > "$files/$1"
+  touch -d "${3:-1991-03-15 14:05:30}" "$files/$1"
+}
+for name in KEPT.TXT REWRITE.TXT GROWN.TXT GONE.TXT TOUCHED.TXT SUB/DEEP.C SUB/GONE.C; do
+  make_file "$name" "$name's contents"
+done
+image=$work/a.img
+mformat -C -i "$image" -f 1440 -v ZEPVOL ::
+mmd -i "$image" ::SUB
+for name in KEPT.TXT REWRITE.TXT GROWN.TXT GONE.TXT TOUCHED.TXT SUB/DEEP.C SUB/GONE.C; do
+  mcopy -m -i "$image" "$files/$name" "::$name"
+done
+
+# The host's listing of the same files, as PowerShell would save it.
+(cd "$work" && "$host_program" 'files/**/*') | sed 's|^Listing for files/|Listing for A:/|' \
+  > "$work/host-listing.txt"
+{ printf '\xff\xfe'; sed 's/$/\r/' "$work/host-listing.txt" | iconv -f UTF-8 -t UTF-16LE; } \
+  > "$work/host/HOST16.LST"
+# A file line cut short: no listing.
+head -c 150 "$work/host-listing.txt" > "$work/host/BAD.LST"
+
+status_lines() {  # NAME: the batch lines that keep the status of the command before
+  for level in 0 1 2 3; do
+    printf 'IF ERRORLEVEL %d ECHO %d>> C:\\OUT\\%s.RC\r\n' "$level" "$level" "$1"
+  done
+}
+{
+  printf 'ZEPLORN A:\\**\\*.*> C:\\LIST.LST\r\n'
+  printf 'ZEPCHECK C:\\LIST.LST> C:\\OUT\\CLEAN.TXT\r\n'
+  status_lines CLEAN
+} > "$work/host/FIRST.BAT"
+{
+  printf 'ZEPCHECK C:\\LIST.LST> C:\\OUT\\AFTER.TXT\r\n'
+  status_lines AFTER
+  printf 'ZEPCHECK C:\\HOST16.LST> C:\\OUT\\HOST16.TXT\r\n'
+  status_lines HOST16
+  printf 'ZEPCHECK C:\\BAD.LST> C:\\OUT\\BAD.TXT\r\n'
+  status_lines BAD
+  printf 'ZEPCHECK> C:\\OUT\\USAGE.TXT\r\n'
+  status_lines USAGE
+} > "$work/host/SECOND.BAT"
+
+failures=0
+fail() { echo "FAIL $1"; failures=$((failures + 1)); }
+status_of() { tail -n 1 "$work/host/OUT/$1.RC" 2>/dev/null | tr -dc 0-9 || echo none; }
+run() {  # BATCH
+  run_dosbox "$work/dosbox.conf" "$work/dosbox.log" "$time_limit" "mount c \"$work/host\"" \
+    "imgmount a \"$image\" -t floppy" c: "call $1" ||
+    fail "DOSBox did not finish $1 within $time_limit s"
+}
+
+run FIRST.BAT
+[ "$(status_of CLEAN)" = 0 ] || fail "the files as listed: status $(status_of CLEAN), not 0"
+[ "$(tr -d '\r' < "$work/host/OUT/CLEAN.TXT")" = \
+  "Checked 7: 7 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE; 0 without figures" ] ||
+  fail "the files as listed check clean: $(cat "$work/host/OUT/CLEAN.TXT")"
+
+make_file REWRITE.TXT "REWRITE.TXT's Contents"
+make_file GROWN.TXT "GROWN.TXT's contents, grown" '1991-03-16 14:05:30'
+make_file TOUCHED.TXT "TOUCHED.TXT's contents" '2026-12-14 10:00:00'
+make_file SUB/DEEP.C "SUB/DEEP.C's contentz"
+for name in REWRITE.TXT GROWN.TXT TOUCHED.TXT SUB/DEEP.C; do
+  mcopy -o -m -i "$image" "$files/$name" "::$name"
+done
+mdel -i "$image" ::GONE.TXT ::SUB/GONE.C
+run SECOND.BAT
+
+verdicts() {  # the path and verdict of each line, as a set, the summary last
+  tr -d '\r' | awk -F '  ' '/^Checked/ { summary = $0; next } { print $1 "  " $2 } END { print summary }' |
+    sed 's|/|\\|g'
+}
+expected='A:\GONE.TXT  MISSING
+A:\GROWN.TXT  CHANGED
+A:\REWRITE.TXT  DAMAGED
+A:\SUB\DEEP.C  DAMAGED
+A:\SUB\GONE.C  MISSING
+Checked 7: 2 OK, 1 CHANGED, 2 DAMAGED, 2 MISSING, 0 UNREADABLE; 0 without figures'
+for name in AFTER HOST16; do
+  [ "$(status_of $name)" = 1 ] || fail "$name: status $(status_of $name), not 1"
+  got=$(verdicts < "$work/host/OUT/$name.TXT" | sort)
+  [ "$got" = "$(sort <<< "$expected")" ] || { fail "$name: the verdicts differ:"; diff <(sort <<< "$expected") <(echo "$got") || true; }
+done
+[ "$(status_of BAD)" = 2 ] || fail "a listing cut short: status $(status_of BAD), not 2"
+[ ! -s "$work/host/OUT/BAD.TXT" ] || fail "a listing cut short: something was checked"
+[ "$(status_of USAGE)" = 2 ] && [ "$(tr -d '\r' < "$work/host/OUT/USAGE.TXT")" = "Usage: ZEPCHECK [listing]" ] ||
+  fail "no argument: status $(status_of USAGE), $(cat "$work/host/OUT/USAGE.TXT")"
+
+# The manual gives the need for memory the linker script computed.
+kilobytes=$((16#$(nm "$checker_elf" | awk '$3 == "__memory_kilobytes" { print $1 }')))
+grep -q "ZEPCHECK needs $kilobytes KB of free memory" "$(dirname "$0")/../../docs/dos/ZEPLORN.TXT" ||
+  fail "docs/dos/ZEPLORN.TXT does not give ZEPCHECK's need, $kilobytes KB"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
