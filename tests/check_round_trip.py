@@ -6,12 +6,15 @@ listing was saved in (LF, CR LF, UTF-8 with a byte order mark, UTF-16 of
 either byte order), for one folder and for a tree.
 
     check_round_trip.py WORK SEPARATOR [--odd-names] [--sparse] [--shim SHIM]
+                        [--host HOST_ZEPLORN HOST_ZEPCHECK]
                         -- [EMULATOR...] ZEPLORN ZEPCHECK
 
 SEPARATOR is the one the patterns use. --odd-names adds names that print
 with ? and two that print alike (POSIX); --sparse a sparse file whose
 length has eleven digits; --shim makes a file unreadable through the fault
-shim (Linux).
+shim (Linux); --host checks the listings of the programs tested with the
+host's build, and the host's listings with them: a listing saved on one
+system checks on another.
 """
 import os
 import shutil
@@ -26,7 +29,11 @@ odd_names = "--odd-names" in options
 sparse = "--sparse" in options
 shim = options[options.index("--shim") + 1] if "--shim" in options else None
 emulator = command[:-2]
-zeplorn, zepcheck = (os.path.abspath(program) for program in command[-2:])
+zeplorn, zepcheck = ([*emulator, os.path.abspath(program)] for program in command[-2:])
+host = None
+if "--host" in options:
+    at = options.index("--host")
+    host = [[os.path.abspath(program)] for program in options[at + 1:at + 3]]
 shim = shim and os.path.abspath(shim)
 failures = []
 
@@ -37,7 +44,7 @@ LISTED = 700000000  # 1992-03-08, as every file is dated when listed
 def run(program, argument, fault=None):
     """What `program` prints for `argument`, run in WORK, and its status."""
     environment = dict(os.environ, TZ="UTC")
-    line = emulator + [program, argument]
+    line = program + [argument]
     if fault:
         if line[0].startswith("qemu"):
             line[1:1] = ["-E", "LD_PRELOAD=" + shim, "-E", "ZEPLORN_FAULT=" + fault]
@@ -119,8 +126,9 @@ def saved_forms(listing):
             "UTF-16BE": b"\xfe\xff" + listing.encode("utf-16-be", "surrogateescape")}
 
 
-def check_forms(listing, folders, what):
-    """Checks every saved form of `listing`, whose files are those of `folders`."""
+def check_forms(listing, folders, what, checker=zepcheck):
+    """Checks every saved form of `listing`, whose files are those of
+    `folders`, with `checker`."""
     expected = []
     for folder in folders:
         for name, _, verdict in changes:
@@ -129,7 +137,7 @@ def check_forms(listing, folders, what):
     for form, data in saved_forms(listing).items():
         with open(os.path.join(work, "saved.lst"), "wb") as out:
             out.write(data)
-        out, status = run(zepcheck, "saved.lst", "open:locked.txt" if shim else None)
+        out, status = run(checker, "saved.lst", "open:locked.txt" if shim else None)
         lines = out.splitlines()
         got = [tuple(line.split("  ")[:2]) for line in lines[:-1]]
         expect(status == 1, f"{what}, {form}: status {status}, not 1")
@@ -146,11 +154,13 @@ make_files()
 s = separator
 one_folder = f"top{s}*"
 tree = f"top{s}**{s}*"
-listings = {}
+listings, host_listings = {}, {}
 for pattern in (one_folder, tree):
     listing, status = run(zeplorn, pattern)
     expect(status == 0, f"zeplorn {pattern}: status {status}")
     listings[pattern] = listing
+    if host:
+        host_listings[pattern] = run(host[0], pattern)[0]
     with open(os.path.join(work, "clean.lst"), "w", newline="") as out:
         out.write(listing)
     out, status = run(zepcheck, "clean.lst")
@@ -161,8 +171,13 @@ if sparse:
     expect(" 10000000007  " in listings[one_folder], "the sparse file's length is listed whole")
 
 change_files()
-check_forms(listings[one_folder], [f"top{s}"], "one folder")
-check_forms(listings[tree], [f"top{s}", f"top{s}sub{s}", f"top{s}sub{s}deeper{s}"], "a tree")
+folders = {one_folder: [f"top{s}"], tree: [f"top{s}", f"top{s}sub{s}", f"top{s}sub{s}deeper{s}"]}
+for pattern, what in ((one_folder, "one folder"), (tree, "a tree")):
+    check_forms(listings[pattern], folders[pattern], what)
+    if host:
+        check_forms(listings[pattern], folders[pattern], f"{what}, checked by the host",
+                    host[1])
+        check_forms(host_listings[pattern], folders[pattern], f"{what}, listed by the host")
 
 print(f"{len(failures)} failed")
 sys.exit(1 if failures else 0)

@@ -8,7 +8,11 @@
 # CR LF, `/` for its folders); a listing that is none is refused with
 # status 2, and the need for memory that the manual gives is the program's.
 #
-#   check_test.sh ZEPLORN.COM ZEPCHECK.COM ZEPCHECK_ELF HOST_ZEPLORN WORK_FOLDER
+# A listing that ZEPLORN.COM made of the floppy's own folders (no drive
+# in its paths) checks on the host too, CR LF, `\` and all, against the
+# files copied off the floppy.
+#
+#   check_test.sh ZEPLORN.COM ZEPCHECK.COM ZEPCHECK_ELF HOST_ZEPLORN HOST_ZEPCHECK WORK_FOLDER
 #
 # Each start of DOSBox runs under a time limit, so that a hang fails.
 set -euo pipefail
@@ -17,7 +21,8 @@ lister=$1
 checker=$2
 checker_elf=$3
 host_program=$4
-work=$5
+host_check=$5
+work=$6
 time_limit=${ZEPLORN_DOSBOX_TIME_LIMIT:-120}
 source "$(dirname "$0")/dosbox.sh"
 
@@ -57,6 +62,7 @@ status_lines() {  # NAME: the batch lines that keep the status of the command be
 }
 {
   printf 'ZEPLORN A:\\**\\*.*> C:\\LIST.LST\r\n'
+  printf 'A:\r\nC:\\ZEPLORN **\\*.*> C:\\HERE.LST\r\nC:\r\n'
   printf 'ZEPCHECK C:\\LIST.LST> C:\\OUT\\CLEAN.TXT\r\n'
   status_lines CLEAN
 } > "$work/host/FIRST.BAT"
@@ -111,6 +117,17 @@ for name in AFTER HOST16; do
   got=$(verdicts < "$work/host/OUT/$name.TXT" | sort)
   [ "$got" = "$(sort <<< "$expected")" ] || { fail "$name: the verdicts differ:"; diff <(sort <<< "$expected") <(echo "$got") || true; }
 done
+# The floppy's listing of its own folders, on the host, against its files.
+mkdir "$work/copied"
+mcopy -s -m -i "$image" :: "$work/copied/"
+status=0
+(cd "$work/copied" && "$host_check" "$work/host/HERE.LST") > "$work/here.txt" || status=$?
+[ "$status" = 1 ] || fail "the floppy's listing on the host: status $status, not 1"
+got=$(verdicts < "$work/here.txt" | sort)
+[ "$got" = "$(sed 's|^A:\\||' <<< "$expected" | sort)" ] || {
+  fail "the floppy's listing on the host: the verdicts differ:"
+  cat "$work/here.txt"
+}
 [ "$(status_of BAD)" = 2 ] || fail "a listing cut short: status $(status_of BAD), not 2"
 [ ! -s "$work/host/OUT/BAD.TXT" ] || fail "a listing cut short: something was checked"
 [ "$(status_of USAGE)" = 2 ] && [ "$(tr -d '\r' < "$work/host/OUT/USAGE.TXT")" = "Usage: ZEPCHECK [listing]" ] ||

@@ -26,7 +26,8 @@ set_tests_properties(dos_listing PROPERTIES TIMEOUT 300)
 add_test(NAME dos_check
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/check_test.sh
           ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM ${CMAKE_CURRENT_BINARY_DIR}/ZEPCHECK.COM
-          $<TARGET_FILE:zepcheck> ${ZEPLORN_HOST_PROGRAM} ${CMAKE_CURRENT_BINARY_DIR}/check-test)
+          $<TARGET_FILE:zepcheck> ${ZEPLORN_HOST_PROGRAM} ${ZEPLORN_HOST_CHECK}
+          ${CMAKE_CURRENT_BINARY_DIR}/check-test)
 set_tests_properties(dos_check PROPERTIES TIMEOUT 300)
 
 add_test(NAME dos_memory_check

@@ -46,10 +46,12 @@ set_tests_properties(windows_tree_same_as_folders PROPERTIES
   FIXTURES_REQUIRED wine TIMEOUT 600 LABELS windows)
 
 # A listing checks clean, and each change of the files gets its verdict,
-# in every form a listing is saved in.
+# in every form a listing is saved in; Windows' listings check on Linux,
+# and Linux's on Windows.
 add_test(NAME windows_check_round_trip
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/check_round_trip.py
           ${CMAKE_CURRENT_BINARY_DIR}/check-round-trip \\
+          --host ${ZEPLORN_HOST_PROGRAM} ${ZEPLORN_HOST_CHECK}
           -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn> $<TARGET_FILE:zepcheck>)
 set_tests_properties(windows_check_round_trip PROPERTIES
   FIXTURES_REQUIRED wine TIMEOUT 600 LABELS windows)
