@@ -34,7 +34,9 @@ struct entry {
 
 // One batch: files of one folder's block, in the listing's order, their
 // names as printed back to back, and a table of them by name.
-constexpr std::size_t names_size = check_batch * 32;
+// A batch of no files has room for the longest name a line holds, so that
+// every batch takes a file.
+constexpr std::size_t names_size = check_batch * 32 + longest_listing_line;
 constexpr std::size_t slot_count = check_batch * 2;
 entry entries[check_batch];
 char names[names_size];

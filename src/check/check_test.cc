@@ -148,6 +148,16 @@ TEST(CheckNames, PrintsAListedNameAsNamesPrint) {
   EXPECT_EQ(checked.out.substr(0, checked.out.find('\n')), "?[2J.txt  MISSING");
 }
 
+TEST(CheckNames, TakesANameLongerThanABatchsShareOfRoom) {
+  fake_system system;
+  const std::string long_name(200, 'n');
+  system.files = {file(long_name, "long"), file("short", "s")};
+  const fake_result checked =
+      list_change_check(system, "*", [](fake_system& s) { s.files[0].contents = "LONG"; });
+  EXPECT_EQ(checked.out.substr(0, checked.out.find("Checked")),
+            long_name + "  DAMAGED  CRC-32 0x3B97A968 -> 0x0D0244DC\n");
+}
+
 TEST(CheckNames, ChecksEachBlockOfATreeInItsFolderAcrossBatches) {
   fake_system system;
   system.tree = {"top/", "top/sub/"};

@@ -52,7 +52,7 @@ bool has_avx512_vbmi_gfni_bmi2() {
 // The lanes in vectors of 32-bit registers take whole words: even one per
 // lane beats the plain loop, as joining the lanes takes a few hundred
 // steps, not eight per byte. The bitsliced ones take whole windows.
-constexpr std::size_t word = 4;
+[[maybe_unused]] constexpr std::size_t word = 4;
 
 // Every kernel this build holds, narrowest first. A block goes to the
 // last row that this CPU runs and that takes that many bytes; what that
