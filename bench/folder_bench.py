@@ -8,7 +8,9 @@ the floor that asks for the next 16 files ahead. Prints the medians and
 the ratios. Then a tree, `tree/**/*`: 20,000 files of 1 B to 8 KiB in
 2,000 folders (ten levels of ten below the top), cached, and 2,000 files
 of 4 to 16 KiB in 200 folders, cold, against the floor walking the same
-tree (`folder_floor --tree`). Given the program as built before a change, it also times
+tree (`folder_floor --tree`). Then the check: `zepcheck` of a saved listing
+beside `zeplorn` listing the same files, 2,000 files of 1 B to 8 KiB in
+one folder and in a tree of 200 folders, cached. Given the program as built before a change, it also times
 the same folders and a long file, 512 MiB cached and 256 MiB cold, with
 both builds alternately.
 
@@ -26,6 +28,7 @@ zeplorn = os.path.realpath(sys.argv[1] if len(sys.argv) > 1 else "build/bench/ze
 floor = os.path.realpath(sys.argv[2] if len(sys.argv) > 2 else "build/bench/folder_floor")
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 9
 before = os.path.realpath(sys.argv[4]) if len(sys.argv) > 4 else None
+zepcheck = os.path.join(os.path.dirname(zeplorn), "zepcheck")
 
 
 def fill(folder, count, smallest, largest, seed):
@@ -99,6 +102,22 @@ with tempfile.TemporaryDirectory(dir=os.environ.get("ZEPLORN_BENCH_FOLDER")) as 
             [floor, "--tree", "tree"], False)
     compare("a tree of 2,000 files in 200 folders, cold, floor 16 ahead", cold_tree,
             [zeplorn, "tree/**/*"], [floor, "--tree", "tree", "16"], True)
+    for label, pattern, make in (
+            ("2,000 files of 1 B to 8 KiB", "*", lambda top: fill(top, 2000, 1, 8192, 1993)),
+            ("a tree of 2,000 files in 200 folders", "tree/**/*",
+             lambda top: fill_tree(os.path.join(top, "tree"), 200, 10, 1, 8192, 1993))):
+        top = os.path.join(work, "check " + label)
+        make(top)
+        listing = os.path.join(work, "check.lst")
+        with open(listing, "wb") as out:
+            subprocess.run([zeplorn, pattern], cwd=top, stdout=out, check=True)
+        # On one CPU, both: where the system moves a run between CPUs of
+        # unlike speed, a few percent are lost in the noise.
+        cpus = os.sched_getaffinity(0)
+        os.sched_setaffinity(0, {max(cpus)})
+        compare(f"{label}, cached, checked", top, [zepcheck, listing], [zeplorn, pattern], False,
+                ("zepcheck", "zeplorn"))
+        os.sched_setaffinity(0, cpus)
     if before:
         versus = ("after", "before")
         compare("20,000 files of 1 B to 8 KiB, cached", warm, [zeplorn, "*"], [before, "*"],

@@ -181,6 +181,25 @@ TEST(Progress, LeavesNoTrace) {
   EXPECT_EQ(screen(elsewhere.err), std::vector<std::string>{""});
 }
 
+TEST(Progress, ShowsTheCheckAsTheListingAndLeavesNoTrace) {
+  fake_system system = slow_read(100, 20);
+  system.files = {file("a.txt", 1), file("big.bin", 100), file("c.bin", 100)};
+  fake_system quiet = system;
+  quiet.stderr_watched = false;
+  const std::string listing = fake_run(quiet, {"*"}).out;
+  for (fake_system* run : {&system, &quiet}) {
+    run->files[2].contents[5] = 'q';
+    run->files.push_back({"list.txt", listing});
+  }
+  const fake_result watched = fake_check(system, {"list.txt"});
+  const fake_result plain = fake_check(quiet, {"list.txt"});
+  ASSERT_FALSE(drawings(watched.err).empty());
+  EXPECT_NE(drawings(watched.err).front().find("big.bin"), std::string::npos);
+  EXPECT_EQ(watched.out, plain.out);
+  EXPECT_EQ(watched.status, 1);
+  EXPECT_EQ(screen(watched.terminal), screen(plain.out));
+}
+
 TEST(Progress, FitsTheTerminalAndPrintsNamesAsTheListingDoes) {
   // A name that would drive the terminal, far too long for it.
   fake_system system = slow_read(100, 20, 40);

@@ -6,7 +6,6 @@
 
 #include "check/listing_line.h"
 #include "check/listing_reader.h"
-#include "checksum/crc32.h"
 #include "line_writer.h"
 #include "output.h"
 #include "platform.h"
@@ -29,6 +28,7 @@ struct entry {
   std::uint32_t name_at;  // in `names`
   std::uint16_t name_length;
   found state;
+  bool alike;  // another listed file of the batch has its name
   int error;
 };
 
@@ -37,13 +37,21 @@ struct entry {
 // A batch of no files has room for the longest name a line holds, so that
 // every batch takes a file.
 constexpr std::size_t names_size = check_batch * 32 + longest_listing_line;
-constexpr std::size_t slot_count = check_batch * 2;
+// The table by name: a power of two at least twice the files, so that a
+// probe ends soon; only as much of it as a batch needs is used.
+constexpr std::size_t most_slots = [] {
+  std::size_t count = 16;
+  while (count < check_batch * 2) count *= 2;
+  return count;
+}();
 entry entries[check_batch];
 char names[names_size];
-std::uint32_t slots[slot_count];  // an entry's number and 1; 0 where empty
+std::uint32_t slots[most_slots];  // an entry's number and 1; 0 where empty
 
 struct batch_state {
   std::size_t count, names_used;
+  std::size_t slot_mask;  // the slots in use, less 1
+  std::size_t next;       // the listed file looked at first for the next file found
   // The block's folder as printed, the current one where it names none.
   char folder[longest_listing_line];
   std::size_t folder_length;
@@ -110,21 +118,29 @@ int read_through(const char* path) {
   return 0;
 }
 
+// A hash of `length` bytes of `text`: FNV-1a.
+std::uint32_t hash_of(const char* text, std::size_t length) {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < length; ++i)
+    hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+  return hash;
+}
+
+// True when the name of `file` is `length` bytes of `text`.
+bool same_name(const entry& file, const char* text, std::size_t length) {
+  return file.name_length == length && std::memcmp(names + file.name_at, text, length) == 0;
+}
+
 // The slot of the name `text` (`length` bytes): the first one, from where
 // its hash falls, that is empty or holds an entry of that name after
 // `from` (an entry's number and 1, or 0 for any).
 std::size_t slot_of(const char* text, std::size_t length, std::uint32_t from) {
-  std::uint32_t hash = 0xFFFFFFFFu;
-  crc32_update(&hash, reinterpret_cast<const unsigned char*>(text),
-               static_cast<std::uint16_t>(length));
-  std::size_t slot = hash % slot_count;
+  std::size_t slot = hash_of(text, length) & batch.slot_mask;
   // A taken slot after `from` in the probe order is passed over too.
-  for (bool past = from == 0;; slot = (slot + 1) % slot_count) {
+  for (bool past = from == 0;; slot = (slot + 1) & batch.slot_mask) {
     const std::uint32_t number = slots[slot];
     if (number == 0) return slot;
-    const entry& held = entries[number - 1];
-    if (past && held.name_length == length && std::memcmp(names + held.name_at, text, length) == 0)
-      return slot;
+    if (past && same_name(entries[number - 1], text, length)) return slot;
     past = past || number == from;
   }
 }
@@ -133,19 +149,34 @@ std::size_t slot_of(const char* text, std::size_t length, std::uint32_t from) {
 // for it.
 bool add_entry(const listing_line& file) {
   if (batch.count == check_batch || batch.names_used + file.length > names_size) return false;
-  entry& added = entries[batch.count];
-  added = {file.figures,
-           {},
-           static_cast<std::uint32_t>(batch.names_used),
-           static_cast<std::uint16_t>(file.length),
-           found::nothing,
-           0};
+  entries[batch.count++] = {file.figures,
+                            {},
+                            static_cast<std::uint32_t>(batch.names_used),
+                            static_cast<std::uint16_t>(file.length),
+                            found::nothing,
+                            false,
+                            0};
   std::memcpy(names + batch.names_used, file.text, file.length);
   batch.names_used += file.length;
-  std::size_t slot = slot_of(file.text, file.length, 0);
-  while (slots[slot] != 0) slot = (slot + 1) % slot_count;
-  slots[slot] = static_cast<std::uint32_t>(++batch.count);
   return true;
+}
+
+// Puts the batch's files in the table by name, in their order.
+void index_batch() {
+  std::size_t count = 16;
+  while (count < batch.count * 2) count *= 2;
+  batch.slot_mask = count - 1;
+  std::memset(slots, 0, count * sizeof slots[0]);
+  for (std::uint32_t number = 1; number <= batch.count; ++number) {
+    entry& added = entries[number - 1];
+    const char* name = names + added.name_at;
+    std::size_t slot = hash_of(name, added.name_length) & batch.slot_mask;
+    for (; slots[slot] != 0; slot = (slot + 1) & batch.slot_mask) {
+      entry& held = entries[slots[slot] - 1];
+      if (same_name(held, name, added.name_length)) held.alike = added.alike = true;
+    }
+    slots[slot] = number;
+  }
 }
 
 // How far fill_batch took the listing.
@@ -156,7 +187,6 @@ enum class filled { all, more, failed };
 // `*error`.
 filled fill_batch(const char* path, int* error) {
   batch.count = batch.names_used = 0;
-  std::memset(slots, 0, sizeof slots);
   if ((*error = listing_open(path)) != 0) return filled::failed;
   const char* line;
   std::size_t length;
@@ -190,15 +220,19 @@ filled fill_batch(const char* path, int* error) {
   return result;
 }
 
+// The listed file after `number` in the table whose name is that of
+// `file`, or 0.
+std::uint32_t next_alike(const entry& file, std::uint32_t number) {
+  return file.alike ? slots[slot_of(names + file.name_at, file.name_length, number)] : 0;
+}
+
 // Takes what reading a file of the folder found for the listed files whose
-// names print as its does, from the slot `slot` on: the first whose figures
-// it has, otherwise the first of which nothing was found.
-void match_file(std::size_t slot, reading result, const file_figures& now, int error) {
-  const char* name = names + entries[slots[slot] - 1].name_at;
-  const std::size_t length = entries[slots[slot] - 1].name_length;
+// names print as its does, the first being file `first`: the first whose
+// figures it has, otherwise the first of which nothing was found.
+void match_file(std::uint32_t first, reading result, const file_figures& now, int error) {
   entry* first_unfound = nullptr;
-  for (; slots[slot] != 0; slot = slot_of(name, length, slots[slot])) {
-    entry& listed = entries[slots[slot] - 1];
+  for (std::uint32_t number = first; number != 0; number = next_alike(entries[first - 1], number)) {
+    entry& listed = entries[number - 1];
     if (result == reading::done && listed.state != found::same &&
         judge(listed.listed, now) == verdict::ok) {
       listed.state = found::same;
@@ -212,6 +246,21 @@ void match_file(std::size_t slot, reading result, const file_figures& now, int e
   first_unfound->error = error;
 }
 
+// The number of the first listed file whose name is `length` bytes of
+// `printed`, or 0: the one after the file found last where the folder
+// holds the files in the listing's order, as it does where nothing
+// changed; otherwise the table's.
+std::uint32_t listed_as(const char* printed, std::size_t length) {
+  if (batch.next < batch.count) {
+    const entry& next = entries[batch.next];
+    if (!next.alike && same_name(next, printed, length))
+      return static_cast<std::uint32_t>(++batch.next);
+  }
+  const std::uint32_t number = slots[slot_of(printed, length, 0)];
+  if (number != 0) batch.next = number;
+  return number;
+}
+
 // Reads each file of the batch's folder whose name prints as a listed
 // one's does. Returns false once standard output has failed.
 bool search_folder() {
@@ -219,6 +268,7 @@ bool search_folder() {
   static char pattern[open_path_size + 4];
   std::memcpy(pattern, batch.folder, batch.folder_length);
   std::memcpy(pattern + batch.folder_length, "*.*", 4);
+  batch.next = 0;
   find_record record;
   while (next_match(pattern, &record)) {
     char printed[find_name_size];
@@ -227,8 +277,8 @@ bool search_folder() {
             .written;
     // The blanks that end a name do not show in a listing.
     while (length > 0 && printed[length - 1] == ' ') --length;
-    const std::size_t slot = slot_of(printed, length, 0);
-    if (slots[slot] == 0) continue;
+    const std::uint32_t first = listed_as(printed, length);
+    if (first == 0) continue;
     file_figures now{};
     int error;
     const reading result = read_match(batch.folder, batch.folder_length, 0, record, &now, &error);
@@ -236,7 +286,7 @@ bool search_folder() {
       search_reset();
       return false;
     }
-    match_file(slot, result, printed_stamp(now), error);
+    match_file(first, result, printed_stamp(now), error);
     progress_listed();
   }
   return true;
@@ -312,6 +362,7 @@ bool report(const entry& file, verdict said) {
 // Checks the batch's files and reports each that is not as listed, in the
 // listing's order. Returns false once standard output has failed.
 bool check_batch_files() {
+  index_batch();
   if (!search_folder()) return false;
   bool output_ok = true;
   for (std::size_t i = 0; i < batch.count && output_ok; ++i) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "check/listing_reader.h"
 
+#include <cstring>
+
 #include "platform.h"
 
 namespace {
@@ -23,26 +25,49 @@ struct reader {
 };
 reader in;
 
-// Takes the next byte read, reading on where none is left. Returns false at
-// the end or where a read failed (`in.error`).
+// Reads on where no byte read is left. Returns false at the end or where a
+// read failed (`in.error`).
+bool read_on() {
+  if (in.left > 0) return true;
+  if (in.at_end) return false;
+  in.error = stream_read(in.stream, in.buffer, sizeof in.buffer, &in.next, &in.left);
+  if (in.error != 0) return false;
+  in.at_end = in.left < sizeof in.buffer;
+  return in.left > 0;
+}
+
+// Takes the next byte read. Returns false at the end or where a read
+// failed.
 bool take_byte(unsigned char* byte) {
-  if (in.left == 0) {
-    if (in.at_end) return false;
-    in.error = stream_read(in.stream, in.buffer, sizeof in.buffer, &in.next, &in.left);
-    if (in.error != 0) return false;
-    in.at_end = in.left < sizeof in.buffer;
-    if (in.left == 0) return false;
-  }
+  if (!read_on()) return false;
   --in.left;
   *byte = *in.next++;
   return true;
 }
 
-void add(unsigned char byte) {
-  if (in.length < sizeof in.line)
-    in.line[in.length++] = static_cast<char>(byte);
-  else
-    in.overflow = true;
+// Adds `count` bytes to the line, as many as it has room for.
+void add_bytes(const unsigned char* bytes, std::size_t count) {
+  const std::size_t room = sizeof in.line - in.length;
+  in.overflow = in.overflow || count > room;
+  if (count > room) count = room;
+  std::memcpy(in.line + in.length, bytes, count);
+  in.length += count;
+}
+
+void add(unsigned char byte) { add_bytes(&byte, 1); }
+
+// Takes the rest of a UTF-8 line into the line, its newline too. Returns
+// the newline, or -1 at the end or where a read failed.
+int take_utf8_line() {
+  while (read_on()) {
+    const auto* newline = static_cast<const unsigned char*>(std::memchr(in.next, '\n', in.left));
+    const std::size_t count = newline ? static_cast<std::size_t>(newline - in.next) + 1 : in.left;
+    add_bytes(in.next, count);
+    in.next += count;
+    in.left -= count;
+    if (newline) return '\n';
+  }
+  return -1;
 }
 
 // Adds the code point `point` as UTF-8.
@@ -72,15 +97,9 @@ bool take_unit(std::uint16_t* unit) {
   return true;
 }
 
-// Takes the next character as UTF-8 bytes into the line. Returns its last
-// byte, or -1 at the end or where a read failed.
-int take_character() {
-  if (in.form == encoding::utf8) {
-    unsigned char byte;
-    if (!take_byte(&byte)) return -1;
-    add(byte);
-    return byte;
-  }
+// Takes the next UTF-16 character into the line as UTF-8. Returns it where
+// it is ASCII (0x80 otherwise), or -1 at the end or where a read failed.
+int take_utf16_character() {
   std::uint16_t unit;
   while (take_unit(&unit)) {
     const bool high = unit >= 0xD800 && unit < 0xDC00, low = unit >= 0xDC00 && unit < 0xE000;
@@ -142,9 +161,8 @@ next_line listing_next(const char** line, std::size_t* length) {
   if (in.form == encoding::unknown) take_mark();
   in.length = 0;
   in.overflow = false;
-  int last;
-  while ((last = take_character()) >= 0 && last != '\n') {
-  }
+  int last = in.form == encoding::utf8 ? take_utf8_line() : 0;
+  while (last >= 0 && last != '\n') last = take_utf16_character();
   if (in.error != 0) return next_line::failed;
   if (last < 0 && in.length == 0) return next_line::end;
   ++in.number;
