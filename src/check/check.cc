@@ -32,13 +32,14 @@ struct entry {
   int error;
 };
 
-// One batch: files of one folder's block, in the listing's order, their
-// names as printed back to back, and a table of them by name.
-// A batch of no files has room for the longest name a line holds, so that
-// every batch takes a file.
-constexpr std::size_t names_size = check_batch * 32 + longest_listing_line;
+// One batch: the files of as many of the listing's lines as it holds, in
+// the listing's order; their names and their blocks' folders as printed,
+// back to back; a table of one block's files by name. An empty batch has
+// room for the longest name and folder a line holds, so that every batch
+// takes a file.
+constexpr std::size_t names_size = check_batch * 32 + 2 * longest_listing_line;
 // The table by name: a power of two at least twice the files, so that a
-// probe ends soon; only as much of it as a batch needs is used.
+// probe ends soon; only as much of it as a block needs is used.
 constexpr std::size_t most_slots = [] {
   std::size_t count = 16;
   while (count < check_batch * 2) count *= 2;
@@ -48,14 +49,23 @@ entry entries[check_batch];
 char names[names_size];
 std::uint32_t slots[most_slots];  // an entry's number and 1; 0 where empty
 
+// The files of one block of the listing in the batch, all in one folder.
+struct block {
+  std::uint32_t folder_at;  // in `names`
+  std::uint32_t folder_length;
+  std::uint32_t first, end;  // its entries
+};
+block blocks[check_batch];
+
 struct batch_state {
-  std::size_t count, names_used;
+  std::size_t count, names_used, blocks;
   std::size_t slot_mask;  // the slots in use, less 1
   std::size_t next;       // the listed file looked at first for the next file found
-  // The block's folder as printed, the current one where it names none.
+  // The folder of the block being read, as printed; the current one where
+  // it names none.
   char folder[longest_listing_line];
   std::size_t folder_length;
-  bool unreachable;   // too long a folder for a path here
+  bool in_batch;      // the block being read has a block in the batch
   bool after_folder;  // its `Listing for` line came last: the heading is its
   std::uint32_t lines_done;
 };
@@ -145,29 +155,43 @@ std::size_t slot_of(const char* text, std::size_t length, std::uint32_t from) {
   }
 }
 
-// Adds a file line to the batch. Returns false when the batch has no room
-// for it.
+// Adds `length` bytes of `text` to the batch's names. Returns where.
+std::uint32_t add_name(const char* text, std::size_t length) {
+  std::memcpy(names + batch.names_used, text, length);
+  batch.names_used += length;
+  return static_cast<std::uint32_t>(batch.names_used - length);
+}
+
+// Adds a file line to the batch, in a block of its own where it is its
+// block's first. Returns false when the batch has no room for it.
 bool add_entry(const listing_line& file) {
-  if (batch.count == check_batch || batch.names_used + file.length > names_size) return false;
+  const std::size_t folder_room = batch.in_batch ? 0 : batch.folder_length;
+  if (batch.count == check_batch || batch.names_used + folder_room + file.length > names_size)
+    return false;
+  if (!batch.in_batch) {
+    batch.in_batch = true;
+    const auto first = static_cast<std::uint32_t>(batch.count);
+    blocks[batch.blocks++] = {add_name(batch.folder, batch.folder_length),
+                              static_cast<std::uint32_t>(batch.folder_length), first, first};
+  }
   entries[batch.count++] = {file.figures,
                             {},
-                            static_cast<std::uint32_t>(batch.names_used),
+                            add_name(file.text, file.length),
                             static_cast<std::uint16_t>(file.length),
                             found::nothing,
                             false,
                             0};
-  std::memcpy(names + batch.names_used, file.text, file.length);
-  batch.names_used += file.length;
+  blocks[batch.blocks - 1].end = static_cast<std::uint32_t>(batch.count);
   return true;
 }
 
-// Puts the batch's files in the table by name, in their order.
-void index_batch() {
+// Puts the files of `files` in the table by name, in their order.
+void index_block(const block& files) {
   std::size_t count = 16;
-  while (count < batch.count * 2) count *= 2;
+  while (count < (files.end - files.first) * 2) count *= 2;
   batch.slot_mask = count - 1;
   std::memset(slots, 0, count * sizeof slots[0]);
-  for (std::uint32_t number = 1; number <= batch.count; ++number) {
+  for (std::uint32_t number = files.first + 1; number <= files.end; ++number) {
     entry& added = entries[number - 1];
     const char* name = names + added.name_at;
     std::size_t slot = hash_of(name, added.name_length) & batch.slot_mask;
@@ -182,11 +206,11 @@ void index_batch() {
 // How far fill_batch took the listing.
 enum class filled { all, more, failed };
 
-// Takes the next lines of the listing into the batch: the files of one
-// block, as many as it holds. The error code of a read that failed goes in
-// `*error`.
+// Takes the next lines of the listing into the batch, as many files as it
+// holds. The error code of a read that failed goes in `*error`.
 filled fill_batch(const char* path, int* error) {
-  batch.count = batch.names_used = 0;
+  batch.count = batch.names_used = batch.blocks = 0;
+  batch.in_batch = false;
   if ((*error = listing_open(path)) != 0) return filled::failed;
   const char* line;
   std::size_t length;
@@ -195,20 +219,16 @@ filled fill_batch(const char* path, int* error) {
   while ((next = listing_next(&line, &length)) == next_line::line) {
     if (listing_line_number() <= batch.lines_done) continue;
     const listing_line read = read_line(line, length);
-    // A new block's first line, or a file with no room, starts the next
-    // batch.
-    const bool block_starts =
-        read.kind == line_kind::folder || (read.kind == line_kind::heading && !batch.after_folder);
-    if ((block_starts && batch.count > 0) || (read.kind == line_kind::file && !add_entry(read))) {
+    if (read.kind == line_kind::file && !add_entry(read)) {
       result = filled::more;
       break;
     }
     batch.lines_done = listing_line_number();
-    if (block_starts) {
-      // A folder no path here can hold: its files are missing.
+    if (read.kind == line_kind::folder ||
+        (read.kind == line_kind::heading && !batch.after_folder)) {
       batch.folder_length = read.kind == line_kind::folder ? read.length : 0;
-      batch.unreachable = batch.folder_length >= open_path_size;
       std::memcpy(batch.folder, read.text, batch.folder_length);
+      batch.in_batch = false;
     }
     if (read.kind != line_kind::blank) batch.after_folder = read.kind == line_kind::folder;
     tally.without_figures += read.kind == line_kind::no_figures;
@@ -250,8 +270,8 @@ void match_file(std::uint32_t first, reading result, const file_figures& now, in
 // `printed`, or 0: the one after the file found last where the folder
 // holds the files in the listing's order, as it does where nothing
 // changed; otherwise the table's.
-std::uint32_t listed_as(const char* printed, std::size_t length) {
-  if (batch.next < batch.count) {
+std::uint32_t listed_as(const block& files, const char* printed, std::size_t length) {
+  if (batch.next < files.end) {
     const entry& next = entries[batch.next];
     if (!next.alike && same_name(next, printed, length))
       return static_cast<std::uint32_t>(++batch.next);
@@ -261,14 +281,17 @@ std::uint32_t listed_as(const char* printed, std::size_t length) {
   return number;
 }
 
-// Reads each file of the batch's folder whose name prints as a listed
-// one's does. Returns false once standard output has failed.
-bool search_folder() {
-  if (batch.unreachable) return true;
+// Reads each file of the folder of `files` whose name prints as one of
+// theirs does. Returns false once standard output has failed.
+bool search_folder(const block& files) {
   static char pattern[open_path_size + 4];
-  std::memcpy(pattern, batch.folder, batch.folder_length);
-  std::memcpy(pattern + batch.folder_length, "*.*", 4);
-  batch.next = 0;
+  const char* folder = names + files.folder_at;
+  // A folder no path here can hold: its files are missing.
+  if (files.folder_length >= open_path_size) return true;
+  std::memcpy(pattern, folder, files.folder_length);
+  std::memcpy(pattern + files.folder_length, "*.*", 4);
+  index_block(files);
+  batch.next = files.first;
   find_record record;
   while (next_match(pattern, &record)) {
     char printed[find_name_size];
@@ -277,11 +300,11 @@ bool search_folder() {
             .written;
     // The blanks that end a name do not show in a listing.
     while (length > 0 && printed[length - 1] == ' ') --length;
-    const std::uint32_t first = listed_as(printed, length);
+    const std::uint32_t first = listed_as(files, printed, length);
     if (first == 0) continue;
     file_figures now{};
     int error;
-    const reading result = read_match(batch.folder, batch.folder_length, 0, record, &now, &error);
+    const reading result = read_match(folder, files.folder_length, 0, record, &now, &error);
     if (result == reading::output_lost) {
       search_reset();
       return false;
@@ -338,8 +361,8 @@ void put_differences(line_writer& out, const file_figures& listed, const file_fi
 // Prints the line of a file that is not as listed: its path as the listing
 // gives it, its verdict and what differs. Returns false once standard
 // output has failed.
-bool report(const entry& file, verdict said) {
-  write_printable(output_write, batch.folder, batch.folder_length);
+bool report(const entry& file, const block& files, verdict said) {
+  write_printable(output_write, names + files.folder_at, files.folder_length);
   write_printable(output_write, names + file.name_at, file.name_length);
   char line[256];
   line_writer out{line};
@@ -362,14 +385,16 @@ bool report(const entry& file, verdict said) {
 // Checks the batch's files and reports each that is not as listed, in the
 // listing's order. Returns false once standard output has failed.
 bool check_batch_files() {
-  index_batch();
-  if (!search_folder()) return false;
+  for (std::size_t i = 0; i < batch.blocks; ++i)
+    if (!search_folder(blocks[i])) return false;
   bool output_ok = true;
-  for (std::size_t i = 0; i < batch.count && output_ok; ++i) {
-    const verdict said = verdict_on(entries[i]);
-    ++tally.files;
-    ++tally.by_verdict[static_cast<int>(said)];
-    if (said != verdict::ok) output_ok = report(entries[i], said);
+  for (std::size_t i = 0; i < batch.blocks && output_ok; ++i) {
+    for (std::size_t file = blocks[i].first; file < blocks[i].end && output_ok; ++file) {
+      const verdict said = verdict_on(entries[file]);
+      ++tally.files;
+      ++tally.by_verdict[static_cast<int>(said)];
+      if (said != verdict::ok) output_ok = report(entries[file], blocks[i], said);
+    }
   }
   return output_ok;
 }
