@@ -6,23 +6,22 @@
 # only given a new date) each gets its verdict, from that listing and from
 # the host's listing of the same files saved as PowerShell saves it (UTF-16,
 # CR LF, `/` for its folders); a listing that is none is refused with
-# status 2, and the need for memory that the manual gives is the program's.
+# status 2.
 #
 # A listing that ZEPLORN.COM made of the floppy's own folders (no drive
 # in its paths) checks on the host too, CR LF, `\` and all, against the
 # files copied off the floppy.
 #
-#   check_test.sh ZEPLORN.COM ZEPCHECK.COM ZEPCHECK_ELF HOST_ZEPLORN HOST_ZEPCHECK WORK_FOLDER
+#   check_test.sh ZEPLORN.COM ZEPCHECK.COM HOST_ZEPLORN HOST_ZEPCHECK WORK_FOLDER
 #
 # Each start of DOSBox runs under a time limit, so that a hang fails.
 set -euo pipefail
 
 lister=$1
 checker=$2
-checker_elf=$3
-host_program=$4
-host_check=$5
-work=$6
+host_program=$3
+host_check=$4
+work=$5
 time_limit=${ZEPLORN_DOSBOX_TIME_LIMIT:-120}
 source "$(dirname "$0")/dosbox.sh"
 
@@ -132,11 +131,6 @@ got=$(verdicts < "$work/here.txt" | sort)
 [ ! -s "$work/host/OUT/BAD.TXT" ] || fail "a listing cut short: something was checked"
 [ "$(status_of USAGE)" = 2 ] && [ "$(tr -d '\r' < "$work/host/OUT/USAGE.TXT")" = "Usage: ZEPCHECK [listing]" ] ||
   fail "no argument: status $(status_of USAGE), $(cat "$work/host/OUT/USAGE.TXT")"
-
-# The manual gives the need for memory the linker script computed.
-kilobytes=$((16#$(nm "$checker_elf" | awk '$3 == "__memory_kilobytes" { print $1 }')))
-grep -q "ZEPCHECK needs $kilobytes KB of free memory" "$(dirname "$0")/../../docs/dos/ZEPLORN.TXT" ||
-  fail "docs/dos/ZEPLORN.TXT does not give ZEPCHECK's need, $kilobytes KB"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

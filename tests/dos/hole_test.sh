@@ -5,7 +5,9 @@
 # it prints the one line that says so and ends with status 1; just above
 # it, it lists as usual with status 0; and either way DOS's chain of
 # memory blocks is whole afterwards. Each size runs in its own start of
-# DOSBox under a time limit, so that a hang fails only that case.
+# DOSBox under a time limit, so that a hang fails only that case. Whether
+# the manual gives the figure is dos_manual_figures's to say: a failure
+# here is the program's.
 #
 #   hole_test.sh HOLE.COM ZEPLORN.COM ZEPLORN_ELF WORK_FOLDER
 set -euo pipefail
@@ -19,9 +21,6 @@ source "$(dirname "$0")/dosbox.sh"
 
 # The need, as the linker script computed it for the start-up.
 need=$((16#$(nm "$program_elf" | awk '$3 == "__memory_paragraphs" { print $1 }')))
-# In bytes, with a comma between thousands, as the manual writes it.
-need_bytes=$(echo $((16#$(nm "$program_elf" | awk '$3 == "__stack_top" { print $1 }'))) |
-  sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta')
 kilobytes=$((16#$(nm "$program_elf" | awk '$3 == "__memory_kilobytes" { print $1 }')))
 
 rm -rf "$work"
@@ -49,13 +48,6 @@ cases=(
 )
 
 failures=0
-# The manual gives the figure the program prints, and the need in bytes.
-manual=$dos_tests/../../docs/dos/ZEPLORN.TXT
-if ! grep -q "\"ZEPLORN needs $kilobytes KB of free" "$manual" ||
-   ! grep -q "($need_bytes bytes" "$manual"; then
-  echo "FAIL MANUAL: docs/dos/ZEPLORN.TXT does not give the need, $kilobytes KB ($need_bytes bytes)"
-  failures=$((failures + 1))
-fi
 for entry in "${cases[@]}"; do
   IFS='|' read -r name paragraphs want_output want_status <<< "$entry"
   want_output=${!want_output}

@@ -37,7 +37,8 @@ cases=(
   "SUBTREE|a:\\SUB\\**\\*.*|0|subtree"
 )
 # Devices are matched by their names in any folder, and never read: CON
-# would wait for the keyboard, NUL and the printer never end.
+# would wait for the keyboard, NUL and the printer never end. Reached
+# through a path too: DOS's \DEV\ folder, and a folder and its `..`.
 device_cases=(
   "DEVNUL|NUL|0|dev_nul"
   "DEVCON|CON|0|dev_con"
@@ -45,6 +46,8 @@ device_cases=(
   "DEVLPT1|lpt1|0|dev_lpt1"
   "DEVANUL|A:\\NUL|0|dev_a_nul"
   "DEVCNUL|C:\\NUL|0|dev_c_nul"
+  "DEVPATH|A:\\DEV\\NUL|0|dev_path"
+  "DEVBACK|A:\\SUB\\..\\CON|0|dev_back"
 )
 
 rm -rf "$work"

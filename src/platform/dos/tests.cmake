@@ -26,7 +26,7 @@ set_tests_properties(dos_listing PROPERTIES TIMEOUT 300)
 add_test(NAME dos_check
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/check_test.sh
           ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM ${CMAKE_CURRENT_BINARY_DIR}/ZEPCHECK.COM
-          $<TARGET_FILE:zepcheck> ${ZEPLORN_HOST_PROGRAM} ${ZEPLORN_HOST_CHECK}
+          ${ZEPLORN_HOST_PROGRAM} ${ZEPLORN_HOST_CHECK}
           ${CMAKE_CURRENT_BINARY_DIR}/check-test)
 set_tests_properties(dos_check PROPERTIES TIMEOUT 300)
 
@@ -35,6 +35,12 @@ add_test(NAME dos_memory_check
           ${CMAKE_CURRENT_BINARY_DIR}/HOLE.COM ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM
           $<TARGET_FILE:zeplorn> ${CMAKE_CURRENT_BINARY_DIR}/hole-test)
 set_tests_properties(dos_memory_check PROPERTIES TIMEOUT 300)
+
+# The manual's figures for memory, apart from the behaviour they describe.
+add_test(NAME dos_manual_figures
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/manual_figures.sh
+          ${CMAKE_CURRENT_SOURCE_DIR}/docs/dos/ZEPLORN.TXT $<TARGET_FILE:zeplorn>
+          $<TARGET_FILE:zepcheck>)
 
 add_test(NAME dos_cpu_check
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/cpu_check_test.py
