@@ -41,7 +41,7 @@ progress_state state;
 char erase_text[widest + echo + 2];
 volatile int erase_length = 0;
 
-// Appends `bytes` in short units: 999 B, 1.5 KiB, 12.0 MiB, 345 GiB. All
+// Appends `bytes` in short units: 999 B, 1.5 KiB, 12 MiB, 345 GiB. All
 // its arithmetic is in 32 bits: the MS-DOS build has no 64-bit division.
 void put_size(line_writer& out, std::uint64_t bytes) {
   static const char* const units[] = {" B", " KiB", " MiB", " GiB", " TiB", " PiB"};

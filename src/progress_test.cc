@@ -99,6 +99,18 @@ TEST(Progress, RedrawsAFewTimesASecondAndOnlyWhenTheTextChanges) {
   for (std::size_t i = 1; i < drawn.size(); ++i) EXPECT_NE(drawn[i], drawn[i - 1]);
 }
 
+TEST(Progress, DrawsTheSameTextAgainOnceItWasTakenAway) {
+  // 62.5 MiB, a block every 10 ms: the text drawn at 6.75 s is the same at
+  // 7 s, and is not written twice; but a Ctrl-Z between took it away.
+  fake_system system = slow_read(3200, 10);
+  const std::string text = "big.bin  21%  13 MiB  2.0 MiB/s";
+  std::vector<std::string> drawn = drawings(fake_run(system, {"*"}).err);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), text), 1);
+  system.stop_at = 6751;
+  drawn = drawings(fake_run(system, {"*"}).err);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), text), 2);
+}
+
 TEST(Progress, SaysWhichFileHowFarAndHowFast) {
   const fake_result result = fake_run(slow_read(100, 20), {"*"});
   const std::vector<std::string> drawn = drawings(result.err);
@@ -107,6 +119,45 @@ TEST(Progress, SaysWhichFileHowFarAndHowFast) {
   EXPECT_EQ(drawn.front(), "big.bin  50%  1.0 MiB  1.0 MiB/s");
   // The erase covers the line and the ^C a terminal may have echoed after it.
   EXPECT_NE(result.err.find("MiB/s\r" + std::string(32 + 2, ' ') + "\r"), std::string::npos);
+}
+
+TEST(Progress, ShowsSizesInShortUnitsRoundedAtTheirEdges) {
+  // One file read in `reads` reads, the last at the first draw's second:
+  // the line shows all of it, at as many bytes a second.
+  struct {
+    std::size_t size;
+    std::uint32_t reads;
+    const char* shown;
+  } const cases[] = {
+      {999, 1, "999 B"},        {1000, 1, "1.0 KiB"}, {1023, 1, "1.0 KiB"},
+      {1075, 1, "1.0 KiB"},     {1076, 1, "1.1 KiB"}, {10188, 1, "9.9 KiB"},
+      {10189, 1, "10 KiB"},     {1280, 1, "1.3 KiB"}, {1023999, 50, "1000 KiB"},
+      {1024000, 50, "1.0 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    fake_system system = slow_read(0, 1000 / c.reads);
+    system.files = {{"f", std::string(c.size, 'p')}};
+    const std::vector<std::string> drawn = drawings(fake_run(system, {"*"}).err);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front(), std::string("f  100%  ") + c.shown + "  " + c.shown + "/s");
+  }
+}
+
+TEST(Progress, CountsEachFileFromItsStartAndLargeFilesWhole) {
+  // Two files of 2,000 KiB read 20 ms a block: the first drawing of the
+  // second one, its own bytes and share.
+  fake_system system = slow_read(0, 20);
+  system.files = {file("a.bin", 100), file("b.bin", 100)};
+  std::vector<std::string> drawn = drawings(fake_run(system, {"*"}).err);
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "b.bin  1%  20 KiB  990 KiB/s"), drawn.end())
+      << ::testing::PrintToString(drawn);
+  // 62.5 MiB read a block a millisecond: its share past 16 MiB, and the
+  // rate past 4 MB a second, in 32-bit arithmetic.
+  system = slow_read(3200, 1);
+  drawn = drawings(fake_run(system, {"*"}).err);
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "big.bin  70%  43 MiB  19 MiB/s"), drawn.end())
+      << ::testing::PrintToString(drawn);
 }
 
 TEST(Progress, ANarrowTerminalDropsWholeFieldsTheLeastUsefulFirst) {

@@ -19,6 +19,9 @@ fake_result seen;
 int open_now = 0;
 std::vector<long long> read_so_far;  // by stream
 std::uint32_t now = 0;               // the clock
+// What the progress line gave to be written should the job stop.
+const char* stop_text = nullptr;
+volatile int* stop_length = nullptr;
 
 constexpr int no_more_files = 18;
 constexpr int cannot_open = 5;
@@ -92,6 +95,11 @@ int stream_read(stream_handle stream, unsigned char*, std::size_t size, const un
   long long& at = read_so_far[static_cast<std::size_t>(stream)];
   now += disk.milliseconds_per_read;
   ++seen.reads;
+  if (disk.stop_at != 0 && now >= disk.stop_at && stop_length) {
+    disk.stop_at = 0;
+    error_write(stop_text, static_cast<std::size_t>(*stop_length));
+    *stop_length = 0;
+  }
   const std::size_t left = file.contents.size() - static_cast<std::size_t>(at);
   *count = left < size ? left : size;
   // A block that would reach past the failing byte fails whole, as a
@@ -206,7 +214,11 @@ terminal_view progress_terminal() {
 
 std::uint32_t clock_milliseconds() { return now; }
 
-void on_interrupt(interrupt_text, const char*, volatile int*) {}
+void on_interrupt(interrupt_text which, const char* text, volatile int* length) {
+  if (which != interrupt_text::erase) return;
+  stop_text = text;
+  stop_length = length;
+}
 
 namespace {
 
@@ -218,6 +230,7 @@ fake_result run_on(int (*program)(int, const char* const*), const fake_system& g
   open_now = 0;
   read_so_far.assign(disk.files.size(), 0);
   now = 0;
+  stop_length = nullptr;
   std::vector<const char*> argv = {"zeplorn"};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);

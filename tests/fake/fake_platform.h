@@ -48,6 +48,9 @@ struct fake_system {
   // The terminal's width from a time on: (milliseconds, columns), in order.
   std::vector<std::pair<std::uint32_t, std::size_t>> resizes;
   std::uint32_t milliseconds_per_open = 0, milliseconds_per_read = 0;
+  // A Ctrl-Z at the first read from this time on (0: none), as the system
+  // stops a job: the erase text written, and its length set to 0.
+  std::uint32_t stop_at = 0;
 };
 
 struct fake_result {
