@@ -22,6 +22,11 @@
 //   unreadable:NAME      directories whose path holds NAME cannot be read
 //                        (opendir fails with EACCES), as one of mode 711
 //                        for a user who is not its owner
+//   nowait:NAME:E        a read that must not wait fails with error E
+//   untyped:NAME         directory entries whose name holds NAME have no
+//                        type (DT_UNKNOWN), as on file systems that give none
+// ZEPLORN_COUNT=PATH adds a byte to the file PATH for each request to read
+// a file ahead (posix_fadvise with POSIX_FADV_WILLNEED).
 // The program itself reads no environment variable; only this shim does.
 #include <dirent.h>
 #include <dlfcn.h>
@@ -46,6 +51,8 @@ namespace {
 constexpr const char* open_symbol = "open64";
 constexpr const char* openat_symbol = "openat64";
 constexpr const char* preadv2_symbol = "preadv64v2";
+constexpr const char* fadvise_symbol = "posix_fadvise64";
+constexpr const char* readdir_symbol = "readdir64";
 #ifdef __USE_TIME_BITS64
 constexpr const char* fstat_symbol = "__fstat64_time64";
 #else
@@ -55,6 +62,8 @@ constexpr const char* fstat_symbol = "fstat64";
 constexpr const char* open_symbol = "open";
 constexpr const char* openat_symbol = "openat";
 constexpr const char* preadv2_symbol = "preadv2";
+constexpr const char* fadvise_symbol = "posix_fadvise";
+constexpr const char* readdir_symbol = "readdir";
 constexpr const char* fstat_symbol = "fstat";
 #endif
 
@@ -229,8 +238,32 @@ ssize_t preadv2(int descriptor, const struct iovec* parts, int count, off_t offs
     return -1;
   }
   if (!struck(descriptor)) return real(descriptor, parts, count, offset, flags);
-  errno = ENOSYS;
+  const fault& f = the_fault();
+  if (f.kind == "nowait" && !(flags & RWF_NOWAIT))
+    return real(descriptor, parts, count, offset, flags);
+  errno = f.kind == "nowait" ? static_cast<int>(f.number) : ENOSYS;
   return -1;
+}
+
+int posix_fadvise(int descriptor, off_t offset, off_t length, int advice) {
+  static auto* real = next_definition<int(int, off_t, off_t, int)>(fadvise_symbol);
+  const char* count_path = std::getenv("ZEPLORN_COUNT");
+  if (count_path && advice == POSIX_FADV_WILLNEED) {
+    static auto* real_open = next_definition<int(const char*, int, ...)>(open_symbol);
+    const int counter = real_open(count_path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (counter < 0 || write(counter, "+", 1) != 1) std::abort();
+    close(counter);
+  }
+  return real(descriptor, offset, length, advice);
+}
+
+struct dirent* readdir(DIR* directory) {
+  static auto* real = next_definition<struct dirent*(DIR*)>(readdir_symbol);
+  struct dirent* entry = real(directory);
+  const fault& f = the_fault();
+  if (entry && f.kind == "untyped" && std::strstr(entry->d_name, f.name.c_str()))
+    entry->d_type = DT_UNKNOWN;
+  return entry;
 }
 
 int fstat(int descriptor, struct stat* status) {

@@ -54,6 +54,33 @@ TEST_F(Faults, AFileThatCannotBeOpenedOrReadGetsItsLineAndTheNextStartsAfresh) {
   }
 }
 
+TEST_F(Faults, AFirstReadThatMayNotWaitFailsAsAReadWhereItIsNotUnsupported) {
+  const std::string b_row = "b.bin               5000  03-15-91  14:05.30  0x1ABD04D4\n";
+  struct {
+    std::string fault;
+    std::string b_line;
+  } const cases[] = {
+      {"nowait:b.bin:5", "Can't read b.bin\n"},  // EIO: the read failed
+      {"nowait:b.bin:22", b_row},                // EINVAL: such reads are not supported
+      {"nowait:b.bin:38", b_row},                // ENOSYS
+  };
+  for (const auto& c : cases) {
+    const program_result result = zeplorn_with_fault(c.fault, folder);
+    EXPECT_EQ(result.out,
+              heading + "a.txt         " + abc_row + c.b_line + "c.txt         " + abc_row)
+        << c.fault;
+    EXPECT_EQ(result.status, 0) << c.fault;
+  }
+}
+
+TEST_F(Faults, EntriesOfNoKnownTypeAreLookedAtAndListed) {
+  const program_result typed = zeplorn_with_fault("", folder);
+  ASSERT_EQ(mkdir((folder / "d.dir").c_str(), 0755), 0);
+  const program_result untyped = zeplorn_with_fault("untyped:.", folder);
+  EXPECT_EQ(untyped.out, typed.out);
+  EXPECT_EQ(untyped.status, 0);
+}
+
 TEST_F(Faults, AFileThatBecomesAFifoBeforeItsOpenIsNotWaitedOn) {
   const program_result result = zeplorn_with_fault("fifo:b.bin", folder);
   EXPECT_EQ(result.out, heading + "a.txt         " + abc_row + "Can't open b.bin\n" +
@@ -148,6 +175,26 @@ TEST_F(ReadAhead, AColdFolderListsAsAWarmOne) {
     EXPECT_EQ(cold.out, warm.out) << open_files;
     EXPECT_EQ(cold.status, 0) << open_files;
   }
+}
+
+TEST_F(ReadAhead, OnlyAColdFolderIsReadAhead) {
+  const std::string counted = folder.path() + ".count";
+  for (const bool cold : {false, true}) {
+    unlink(counted.c_str());
+    run_options options;
+    options.environment = {"LD_PRELOAD=" ZEPLORN_FAULT_SHIM, "ZEPLORN_COUNT=" + counted,
+                           "ASAN_OPTIONS=verify_asan_link_order=0"};
+    if (cold) options.environment.push_back("ZEPLORN_COLD=" + folder.path());
+    EXPECT_EQ(zeplorn({"*"}, folder.path(), options).out, warm.out);
+    struct stat count;
+    const long long requests = stat(counted.c_str(), &count) == 0 ? count.st_size : 0;
+    // Cold, the files after the first are asked for ahead of their reads.
+    if (cold)
+      EXPECT_GE(requests, 16);
+    else
+      EXPECT_EQ(requests, 0);
+  }
+  unlink(counted.c_str());
 }
 
 TEST_F(ReadAhead, AFileThatChangesWhileOpenedAheadListsAsOpenedOrNotAtAll) {
