@@ -2,10 +2,14 @@
 // The built program's hints: one line on standard error where nothing was
 // listed and the reason is not plain, with standard output and the exit
 // status as they always were.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,7 +29,8 @@ struct hint_case {
 
 // A folder holding a.txt, b.txt, sub/x.txt, a plain file f, a folder and
 // files whose names look like drives, a file whose name holds a
-// backslash, and a FIFO.
+// backslash, a folder whose name holds a single quote, a FIFO and a
+// socket.
 class Hints : public testing::Test {
  protected:
   void SetUp() override {
@@ -40,6 +45,16 @@ class Hints : public testing::Test {
     write_file(folder / "C:x", "abc");
     write_file(folder / "back\\slash", "abc");
     ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir((folder / "it's").c_str(), 0755), 0);
+    // A socket: bound, then its descriptor closed, it stays as a name.
+    const int unix_socket = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = folder / "sock";
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(unix_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(unix_socket);
   }
 
   void check(const hint_case& c) {
@@ -84,6 +99,14 @@ TEST_F(Hints, SayWhyNothingWasListed) {
        usage,
        2,
        "zeplorn: 2" + quote_it + "'/u/it'\\''s/*.c'\n"},
+      // A single quote: an extension holding one is left out of the
+      // example, a folder's is quoted as sh reads it.
+      {{"a.it's", "b.it's"}, "", usage, 2, "zeplorn: 2" + quote_it + "'*.*'\n"},
+      {{"it's"},
+       "",
+       heading,
+       0,
+       "zeplorn: it's is a folder; to list its files: zeplorn 'it'\\''s/*'\n"},
       {{"a.txt", "sub/x.txt"},
        "",
        usage,
@@ -192,6 +215,11 @@ TEST_F(Hints, SayWhyNothingWasListed) {
        "'back?slash'\n"},
       // What is never read, named alone.
       {{"fifo"}, "", heading, 0, "zeplorn: fifo is a FIFO, and zeplorn never reads one\n"},
+      {{"sock"},
+       "",
+       heading,
+       0,
+       "zeplorn: sock is not a regular file, and zeplorn never reads one\n"},
       {{"/dev/null"},
        "",
        "Listing for /dev/\n" + heading,
