@@ -11,6 +11,7 @@
 
 #include "fake_platform.h"
 #include "listing_heading.h"
+#include "system_limits.h"
 
 namespace {
 
@@ -23,6 +24,22 @@ std::string figures(const char* length_and_crc) {
 
 fake_file file(const std::string& name, std::size_t length) {
   return {name, std::string(length, 'a')};
+}
+
+TEST(ListingRules, OpensAPathOfTheLongestLengthAndNotOneByteMore) {
+  for (const std::size_t length : {open_path_size - 1, open_path_size}) {
+    SCOPED_TRACE(length);
+    const std::string folder(length - 2, 'd');
+    fake_system system;
+    system.folders = {folder};
+    system.files = {file("a", 3)};
+    const fake_result result = fake_run(system, {folder + "/*"});
+    const bool fits = length < open_path_size;
+    EXPECT_EQ(result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1),
+              fits ? "a             " + figures("         3  0xF007732D") : "Can't open a\n");
+    EXPECT_EQ(result.opened,
+              fits ? std::vector<std::string>{folder + "/a"} : std::vector<std::string>{});
+  }
 }
 
 TEST(ListingRules, FollowsItsRulesOnTheFakeSystem) {

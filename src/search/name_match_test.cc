@@ -64,7 +64,12 @@ TEST(NameMatches, FollowsTheWildcardRules) {
        "a\xff\xfe"
        "b",
        false},
-      {"a?", "a\xc3", true},              // so is a cut-off sequence
+      {"a?", "a\xc3", true},  // so is a cut-off sequence
+      // A stray byte is not the code point of its number, either way.
+      {"\xc2\x80", "\x80", false},
+      {"\x80", "\xc2\x80", false},
+      {"\x80", "\x80", true},
+      {"\xc3\xa9", "\xe9", false},
       {"x???y", "x\xed\xa0\x80y", true},  // and each byte of a surrogate
       {"x?y", "x\xed\xa0\x80y", false},
       {"\xc3\xa9*", "\xc3\x89.TXT", true},  // every script folds case
