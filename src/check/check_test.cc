@@ -135,6 +135,11 @@ TEST(CheckNames, FindsNamesAsTheyPrintAmongTheFolders) {
     s.files[0].contents = "third";
     s.files[1].name = "gone";
   });
+  // Two that print alike and hold the same bytes are each OK once.
+  system.files[1].contents = system.files[0].contents;
+  const fake_result twins = list_change_check(system, "*", [](fake_system&) {});
+  EXPECT_EQ(twins.status, 0) << twins.out;
+
   EXPECT_EQ(one_gone.out.substr(0, one_gone.out.find("Checked")),
             "x?  DAMAGED  CRC-32 0x9271EE57 -> 0x24322064\nx?  MISSING\n");
 }
