@@ -212,6 +212,12 @@ TEST(TreeWalk, ListsEachFolderAsItsOwnListingWouldInTheSearchOrder) {
        {file_in("top/a/x/", "one.c", 1), file_in("top/b/", "two.c", 2)},
        "Listing for top/\n" + heading + "Can't list folder top/a/\n" + "Listing for top/b/\n" +
            heading + two},
+      {"a top folder that cannot be read gets its heading alone: the hint says why",
+       "top/**/*.c",
+       {"top/a/"},
+       {"top/"},
+       {file_in("top/a/", "one.c", 1)},
+       "Listing for top/\n" + heading},
       {"** anywhere but as the last folder is a folder's name, as before",
        "top/**b/*.c",
        {"top/**b/"},
@@ -228,6 +234,28 @@ TEST(TreeWalk, ListsEachFolderAsItsOwnListingWouldInTheSearchOrder) {
     const fake_result result = fake_run(system, {c.pattern});
     EXPECT_EQ(result.status, 0) << c.what;
     EXPECT_EQ(result.out, c.out) << c.what;
+  }
+}
+
+TEST(TreeWalk, WalksAFolderOfTheLongestPathAndNamesOneAByteLonger) {
+  // The path of a folder, with the name pattern after it, as long as a
+  // path opens, and a byte longer: folders of 199 bytes, and a last one
+  // of what is left.
+  for (const std::size_t length : {open_path_size - 1, open_path_size}) {
+    SCOPED_TRACE(length);
+    fake_system system;
+    std::string deep = "top/";
+    while (deep.size() + 200 + 1 < length)
+      system.tree.push_back(deep += std::string(199, 'd') + "/");
+    system.tree.push_back(deep += std::string(length - 2 - deep.size(), 'e') + "/");
+    system.folders = {"top"};
+    system.files = {file_in(deep, "a", 1)};
+    const fake_result result = fake_run(system, {"top/**/*"});
+    EXPECT_EQ(result.out,
+              length < open_path_size
+                  ? "Listing for " + deep + "\n" + heading + "a             " +
+                        figures("         1  0xE8B7BE43")
+                  : "Listing for top/\n" + heading + "Can't list folder " + deep + "\n");
   }
 }
 
