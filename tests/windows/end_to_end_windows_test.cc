@@ -288,6 +288,7 @@ TEST(WindowsHints, SayWhyNothingWasListedOnStandardError) {
   write_file(folder / "a.txt", "abc");
   write_file(folder / "f", "abc");
   fs::create_directory(folder / "sub");
+  fs::create_directory(folder / "my dir");
   const std::string usage = "Usage: ZEPLORN [filename]\r\n";
   const std::string options =
       " matched no file; zeplorn takes one file pattern and no options: see the README\r\n";
@@ -310,6 +311,11 @@ TEST(WindowsHints, SayWhyNothingWasListedOnStandardError) {
       // cmd.exe passes single quotes on.
       {"'*.*'", crlf_heading, 0,
        "zeplorn: this shell passes quotes on to the program; without them: zeplorn *.*\r\n"},
+      // A lone quote is a name like any other, with no hint; a folder with a blank is
+      // quoted as cmd.exe reads it.
+      {"'", crlf_heading, 0, ""},
+      {"\"my dir\"", crlf_heading, 0,
+       "zeplorn: my dir is a folder; to list its files: zeplorn \"my dir\\*\"\r\n"},
       {"", usage, 2, ""},
       {"*.none", crlf_heading, 0, ""},
       {"a.txt", crlf_heading + abc_line("a.txt"), 0, ""},
