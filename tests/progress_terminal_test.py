@@ -395,6 +395,35 @@ for how in ("Ctrl-C", "SIGTERM"):
           f"after {how} the file holds the heading and a.txt's line: {kept!r}")
     check(terminal.lines() == [], f"after {how} the terminal is blank: {terminal.lines()}")
 
+# SIGTERM ignored by whoever started it (nohup, a service manager) stays
+# ignored: the run goes on to its end.
+terminal = Terminal()
+with open(job_listing, "wb") as out:
+    def ignore_term():
+        terminal.take_terminal()
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    child = subprocess.Popen([zeplorn, "*"], cwd=work, env=environment, stdin=terminal.slave,
+                             stdout=out, stderr=terminal.slave, preexec_fn=ignore_term)
+    time.sleep(2.0)
+    child.send_signal(signal.SIGTERM)
+    child.wait(timeout=60)
+terminal.settle()
+with open(job_listing, "rb") as saved:
+    check(child.returncode == 0 and saved.read() == reference,
+          f"an ignored SIGTERM stays ignored and the listing is whole: {child.returncode}")
+
+# A terminal that says it has no columns (a serial line not set up): the
+# line is drawn for 80, and goes at the end.
+terminal = Terminal()
+fcntl.ioctl(terminal.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, 0, 0, 0))
+child = start(terminal, subprocess.DEVNULL)
+during = watch_while_running(terminal, 2.0)
+child.wait(timeout=60)
+terminal.settle()
+check(any(line.startswith("1 listed  big.bin") and len(line) <= 77 for line in during),
+      f"a terminal of 0 columns is taken as 80: {during}")
+check(terminal.lines() == [], f"and at the end it is blank: {terminal.lines()}")
+
 # A standard output that is full or closed, over a file that takes half a
 # minute to read: the run ends with status 1 at once, and says why.
 for what, output, reason in (("full", "/dev/full", "No space left on device"),
