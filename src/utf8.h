@@ -47,3 +47,22 @@ inline utf8_character decode_utf8(const unsigned char* text, std::size_t count) 
 
 // True for the code points that UTF-16 spends on surrogates.
 inline bool is_surrogate(std::uint32_t point) { return point >= 0xD800 && point <= 0xDFFF; }
+
+// How many of `count` bytes of UTF-8 end with a whole character: a
+// character cut at the end waits for the rest of its bytes, as a console,
+// which takes characters, must have them whole.
+inline std::size_t whole_characters(const char* text, std::size_t count) {
+  std::size_t start = count;
+  while (start > 0 && count - start < 4 &&
+         (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+    --start;
+  if (start == 0) return count;
+  const auto lead = static_cast<unsigned char>(text[start - 1]);
+  // A byte that starts no sequence (F8 to FF) is a character of its own.
+  const std::size_t length = lead >= 0xF8   ? 1
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC0 ? 2
+                                            : 1;
+  return count - start + 1 < length ? start - 1 : count;
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -64,6 +65,37 @@ TEST(DecodeUtf8, TellsSurrogatesToTheirEnds) {
   EXPECT_TRUE(is_surrogate(0xDC00));
   EXPECT_TRUE(is_surrogate(0xDFFF));
   EXPECT_FALSE(is_surrogate(0xE000));
+}
+
+TEST(WholeCharacters, KeepsBackOnlyACharacterCutAtTheEnd) {
+  struct {
+    const char* text;
+    std::size_t whole;
+  } const cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"a\xc3\xa9", 3},             // two bytes, whole
+      {"a\xc3", 1},                 // cut after its first
+      {"a\xe6\xbc\xa2", 4},         // three, whole
+      {"a\xe6\xbc", 1},             // cut after two
+      {"a\xe6", 1},                 // cut after one
+      {"a\xf0\x9f\x98\x80", 5},     // four, whole
+      {"a\xf0\x9f\x98", 1},         // cut after three
+      {"a\x80", 2},                 // a stray continuation byte is no cut character
+      {"\x80\x80\x80\x80\x80", 5},  // nor are five of them
+      {"a\xff", 2},                 // a byte that starts nothing
+      {"a\xf8", 2},
+      // Each lead byte's range at its ends, cut.
+      {"a\xc0", 1},
+      {"a\xdf", 1},
+      {"a\xe0\xa0", 1},
+      {"a\xef\xbf", 1},
+      {"a\xf0\x90\x80", 1},
+      {"a\xf7\xbf\xbf", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(whole_characters(c.text, std::strlen(c.text)), c.whole) << c.text;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform.h"
 #include "search/name_match.h"
 #include "search/pattern.h"
+#include "utf8.h"
 
 namespace {
 
@@ -119,18 +120,6 @@ std::uint64_t stream_size(stream_handle stream) {
 }
 
 output_kind stdout_kind() { return {disk.interactive, disk.line_end}; }
-
-// `count` less a UTF-8 character cut short at the end of `bytes`, which
-// a console keeps back for the next write.
-std::size_t whole_characters(const char* bytes, std::size_t count) {
-  for (std::size_t back = 1; back <= 3 && back <= count; ++back) {
-    const auto byte = static_cast<unsigned char>(bytes[count - back]);
-    if ((byte & 0xC0) == 0x80) continue;
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    return length > back ? count - back : count;
-  }
-  return count;
-}
 
 int stdout_write(const char* bytes, std::size_t count, std::size_t* taken) {
   seen.writes.push_back(count);

@@ -9,6 +9,7 @@
 
 #include "path_windows.h"
 #include "platform.h"
+#include "utf8.h"
 #include "wtf8.h"
 
 namespace {
@@ -45,19 +46,6 @@ DWORD write_console(HANDLE handle, const char* text, std::size_t count) {
     done += static_cast<int>(written);
   }
   return 0;
-}
-
-// How many of `count` bytes of UTF-8 end with a whole character: a
-// character cut at the buffer's end waits for the rest of its bytes.
-std::size_t whole_characters(const char* text, std::size_t count) {
-  std::size_t start = count;
-  while (start > 0 && count - start < 4 &&
-         (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
-    --start;
-  if (start == 0) return count;
-  const unsigned char lead = static_cast<unsigned char>(text[start - 1]);
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return count - start + 1 < length ? start - 1 : count;
 }
 
 // True when `handle` is a console.

@@ -5,7 +5,7 @@
 # prefix and the last stops its wineserver.
 add_unit_tests()
 target_sources(zeplorn_unit_tests PRIVATE ${ZEPLORN_PLATFORM_DIR}/wtf8_test.cc
-  ${ZEPLORN_PLATFORM_DIR}/path_windows_test.cc)
+  ${ZEPLORN_PLATFORM_DIR}/path_windows_test.cc ${ZEPLORN_PLATFORM_DIR}/platform_windows_test.cc)
 add_test(NAME wine_prefix COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${ZEPLORN_WINE_PREFIX}
          WINEDEBUG=-all LC_ALL=C.UTF-8 wineboot --init)
 # Stopping a wineserver that has already gone is no failure.
