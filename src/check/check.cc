@@ -329,32 +329,37 @@ verdict verdict_on(const entry& file) {
   }
 }
 
+// Each figure that a report may give, as the listing prints it.
+void put_length(line_writer& out, const file_figures& figures) { out.decimal(figures.length); }
+void put_checksum(line_writer& out, const file_figures& figures) {
+  out.text("0x");
+  out.hex8(figures.checksum);
+}
+void put_date(line_writer& out, const file_figures& figures) {
+  out.next += format_date_time(out.next, figures);
+}
+
 // Writes what differs between a file's figures as listed and now, as in
 // "  length 12 -> 14, CRC-32 ...".
 void put_differences(line_writer& out, const file_figures& listed, const file_figures& now) {
+  const struct {
+    bool differs;
+    const char* label;
+    void (*put)(line_writer&, const file_figures&);
+  } figures[] = {
+      {listed.length != now.length, "length ", put_length},
+      {listed.checksum != now.checksum, "CRC-32 ", put_checksum},
+      {listed.date != now.date || listed.time != now.time, "date ", put_date},
+  };
   const char* before = "  ";
-  if (listed.length != now.length) {
+  for (const auto& figure : figures) {
+    if (!figure.differs) continue;
     out.text(before);
-    out.text("length ");
-    out.decimal(listed.length);
+    out.text(figure.label);
+    figure.put(out, listed);
     out.text(" -> ");
-    out.decimal(now.length);
+    figure.put(out, now);
     before = ", ";
-  }
-  if (listed.checksum != now.checksum) {
-    out.text(before);
-    out.text("CRC-32 0x");
-    out.hex8(listed.checksum);
-    out.text(" -> 0x");
-    out.hex8(now.checksum);
-    before = ", ";
-  }
-  if (listed.date != now.date || listed.time != now.time) {
-    out.text(before);
-    out.text("date ");
-    out.next += format_date_time(out.next, listed);
-    out.text(" -> ");
-    out.next += format_date_time(out.next, now);
   }
 }
 

@@ -32,10 +32,6 @@ cp "$checker" "$work/host/ZEPCHECK.COM"
 
 export TZ=UTC
 files=$work/files
-make_file() {  # PATH CONTENTS [TIME]
-  printf '%s' "$2" > "$files/$1"
-  touch -d "${3:-1991-03-15 14:05:30}" "$files/$1"
-}
 for name in KEPT.TXT REWRITE.TXT GROWN.TXT GONE.TXT TOUCHED.TXT SUB/DEEP.C SUB/GONE.C; do
   make_file "$name" "$name's contents"
 done

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # What the MS-DOS tests share: a run of DOSBox with no screen or sound,
 # under a time limit, so that a hang fails a test instead of stalling the
-# run. Sourced by hole_test.sh and run_dos_tests.sh.
+# run; and the fixtures' files. Sourced by hole_test.sh, run_dos_tests.sh
+# and check_test.sh.
 
 dos_tests=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -16,4 +17,12 @@ run_dosbox() {
   { echo "[autoexec]"; printf '%s\n' "$@" exit; } >> "$config"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     timeout --kill-after=10 "$time_limit" dosbox -conf "$config" -exit > "$log" 2>&1
+}
+
+# make_file NAME CONTENTS [TIME]: a fixture file in the folder $files, with
+# the time given (UTC where the caller sets TZ=UTC, as mtools writes the
+# local time into the directory).
+make_file() {
+  printf '%s' "$2" > "$files/$1"
+  touch -d "${3:-1991-03-15 14:05:30}" "$files/$1"
 }

@@ -59,10 +59,6 @@ cp "$engine_test" "$work/host/CRCTEST.COM"
 # the directory, and TZ=UTC makes that the time given here.
 export TZ=UTC
 files=$work/files
-make_file() {  # NAME CONTENTS [TIME]
-  printf '%s' "$2" > "$files/$1"
-  touch -d "${3:-1991-03-15 14:05:30}" "$files/$1"
-}
 make_patterned_file() {  # NAME LENGTH TIME
   head -c "$2" < <(yes zeplorn) > "$files/$1"
   touch -d "$3" "$files/$1"
