@@ -55,19 +55,22 @@ TEST_F(Faults, AFileThatCannotBeOpenedOrReadGetsItsLineAndTheNextStartsAfresh) {
 }
 
 TEST_F(Faults, AFirstReadThatMayNotWaitFailsAsAReadWhereItIsNotUnsupported) {
-  const std::string b_row = "b.bin               5000  03-15-91  14:05.30  0x1ABD04D4\n";
+  // The first file's: once such a read is found unsupported (as under
+  // qemu-user), none is tried again.
+  const std::string a_row = "a.txt         " + abc_row;
   struct {
     std::string fault;
-    std::string b_line;
+    std::string a_line;
   } const cases[] = {
-      {"nowait:b.bin:5", "Can't read b.bin\n"},  // EIO: the read failed
-      {"nowait:b.bin:22", b_row},                // EINVAL: such reads are not supported
-      {"nowait:b.bin:38", b_row},                // ENOSYS
+      {"nowait:a.txt:5", "Can't read a.txt\n"},  // EIO: the read failed
+      {"nowait:a.txt:22", a_row},                // EINVAL: such reads are not supported
+      {"nowait:a.txt:38", a_row},                // ENOSYS
   };
   for (const auto& c : cases) {
     const program_result result = zeplorn_with_fault(c.fault, folder);
-    EXPECT_EQ(result.out,
-              heading + "a.txt         " + abc_row + c.b_line + "c.txt         " + abc_row)
+    EXPECT_EQ(result.out, heading + c.a_line +
+                              "b.bin               5000  03-15-91  14:05.30  0x1ABD04D4\n" +
+                              "c.txt         " + abc_row)
         << c.fault;
     EXPECT_EQ(result.status, 0) << c.fault;
   }
