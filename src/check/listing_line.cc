@@ -104,8 +104,8 @@ bool read_file_line(const char* line, std::size_t length, listing_line* read) {
   return true;
 }
 
-// Seconds since 1980 at the date and time of `figures`, in minutes and the
-// seconds apart; false where its date is no day.
+// Sets `*minutes` to the minutes from a fixed day to the date and time of
+// `figures`, its seconds left out. Returns false where its date is no day.
 bool moment(const file_figures& figures, std::uint32_t* minutes) {
   const unsigned month = (figures.date >> 5) & 15, day = figures.date & 31;
   if (month < 1 || month > 12 || day < 1) return false;
