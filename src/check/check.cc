@@ -78,6 +78,7 @@ struct tally_state {
 };
 tally_state tally;
 
+// In the order of `verdict`.
 const char* const verdict_words[] = {"OK", "CHANGED", "DAMAGED", "MISSING", "UNREADABLE"};
 
 void say(const char* text) { error_write(text, std::strlen(text)); }
@@ -194,11 +195,10 @@ void index_block(const block& files) {
   for (std::uint32_t number = files.first + 1; number <= files.end; ++number) {
     entry& added = entries[number - 1];
     const char* name = names + added.name_at;
-    std::size_t slot = hash_of(name, added.name_length) & batch.slot_mask;
-    for (; slots[slot] != 0; slot = (slot + 1) & batch.slot_mask) {
-      entry& held = entries[slots[slot] - 1];
-      if (same_name(held, name, added.name_length)) held.alike = added.alike = true;
-    }
+    // Past the files of its name already in, each marked alike with it.
+    std::size_t slot = slot_of(name, added.name_length, 0);
+    for (; slots[slot] != 0; slot = slot_of(name, added.name_length, slots[slot]))
+      entries[slots[slot] - 1].alike = added.alike = true;
     slots[slot] = number;
   }
 }
