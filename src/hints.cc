@@ -3,27 +3,12 @@
 
 #include <cstring>
 
-#include "decimal.h"
+#include "messages.h"
 #include "platform.h"
-#include "printable.h"
 #include "search/file_search.h"
 #include "shell.h"
 
 namespace {
-
-void say(const char* text) { error_write(text, std::strlen(text)); }
-
-// Ends the line as the system does.
-void end_line() { say(stdout_kind().line_end); }
-
-// Says `count` bytes of what the user typed, as names print.
-void say_typed(const char* text, std::size_t count) { write_printable(error_write, text, count); }
-
-// Says `count` in decimal.
-void say_number(std::size_t count) {
-  char digits[20];
-  error_write(digits, format_decimal(digits, count));
-}
 
 // Says `text` as the user would type it to this system's shell: in single
 // quotes where the shell expands wildcards (a quote inside as '\''), in
@@ -32,16 +17,16 @@ void say_quoted(const char* text) {
   if (!shell.expands_wildcards) {
     const bool blank = std::strchr(text, ' ') != nullptr;
     if (blank) say("\"");
-    say_typed(text, std::strlen(text));
+    say_printable(text, std::strlen(text));
     if (blank) say("\"");
     return;
   }
   say("'");
   for (const char* quote; (quote = std::strchr(text, '\'')) != nullptr; text = quote + 1) {
-    say_typed(text, static_cast<std::size_t>(quote - text));
+    say_printable(text, static_cast<std::size_t>(quote - text));
     say("'\\''");
   }
-  say_typed(text, std::strlen(text));
+  say_printable(text, std::strlen(text));
   say("'");
 }
 
@@ -51,9 +36,10 @@ const char* common_extension(int argc, const char* const* argv) {
   const char* common = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* dot = std::strrchr(argv[i], '.');
-    if (!dot || dot[1] == '\0' || std::strpbrk(dot, "/\\") != nullptr) return nullptr;
+    if (!dot || dot[1] == '\0') return nullptr;
+    // A dot in a folder's name, before a separator, begins no extension.
     for (const char* c = dot + 1; *c != '\0'; ++c)
-      if (*c <= ' ' || *c > '~' || *c == '\'') return nullptr;
+      if (*c <= ' ' || *c > '~' || *c == '\'' || is_separator(*c)) return nullptr;
     if (common && std::strcmp(common, dot + 1) != 0) return nullptr;
     common = dot + 1;
   }
@@ -107,13 +93,6 @@ void say_example(const char* before, const char* text, std::size_t length, const
   if (const char* example = joined(before, text, length, after, last)) say_quoted(example);
 }
 
-// Says the system's words for its error `code`.
-void say_reason(int code) {
-  char reason[256];
-  error_words(code, reason, sizeof reason);
-  say_typed(reason, std::strlen(reason));
-}
-
 // What follows a folder's name to make a pattern of its files: a star,
 // after a separator unless it ends in one or is a bare drive (Z:* is the
 // current folder of drive Z:, Z:\* its root).
@@ -148,11 +127,12 @@ bool hint_backslash(const char* pattern) {
   for (char* c = tried + (name - pattern); *c != '\0'; ++c)
     if (*c == '\\') *c = '?';
   if (!finds(tried, name, std::strlen(name))) return false;
-  say("zeplorn: \\ separates folders in a pattern; for the file ");
-  say_typed(name, std::strlen(name));
+  say_begin();
+  say("\\ separates folders in a pattern; for the file ");
+  say_printable(name, std::strlen(name));
   say(" here: zeplorn ");
   say_quoted(tried);
-  end_line();
+  say_end();
   return true;
 }
 
@@ -190,7 +170,7 @@ void hint_name_here(const char* pattern, pattern_split split) {
 
 void hint_arguments(int argc, const char* const* argv) {
   if (argc <= 2) return;
-  say("zeplorn: ");
+  say_begin();
   say_number(static_cast<std::size_t>(argc - 1));
   say(" arguments, but one pattern is taken");
   if (shell.expands_wildcards) {
@@ -204,42 +184,45 @@ void hint_arguments(int argc, const char* const* argv) {
       say_example("", argv[1], folder, extension ? "*." : "*.*", extension ? extension : "");
     }
   }
-  end_line();
+  say_end();
 }
 
 void hint_empty_listing(const char* pattern, pattern_split split) {
   const std::size_t length = std::strlen(pattern);
   if (looks_like_option(pattern)) {
-    say("zeplorn: ");
-    say_typed(pattern, length);
+    say_begin();
+    say_printable(pattern, length);
     say(" matched no file; zeplorn takes one file pattern and no options: see ");
     say(shell.manual);
   } else if (!shell.drives && split.drive_length != 0) {
     // Nothing was searched: what follows the drive is not looked for.
-    say("zeplorn: ");
-    say_typed(pattern, length);
+    say_begin();
+    say_printable(pattern, length);
     say(" begins with a drive, and drives name nothing on this system");
     hint_name_here(pattern, split);
   } else if (shell.keeps_single_quotes && length >= 2 && pattern[0] == '\'' &&
              pattern[length - 1] == '\'') {
-    say("zeplorn: this shell passes quotes on to the program; without them: zeplorn ");
+    say_begin();
+    say("this shell passes quotes on to the program; without them: zeplorn ");
     say_example("", pattern + 1, length - 2, "");
   } else if (hint_backslash(pattern)) {
     return;
   } else if (has_stray_tree(pattern, split)) {
-    say("zeplorn: ** stands for a folder and every folder below it only as the last folder of ");
+    say_begin();
+    say("** stands for a folder and every folder below it only as the last folder of ");
     say("a pattern, as in ");
     say_example("src", &shell.separator, 1, "**", shell.separator == '/' ? "/*.c" : "\\*.c");
   } else if (const int error = folder_error(pattern, split.prefix_length); error != 0) {
-    say("zeplorn: can't search ");
+    say_begin();
+    say("can't search ");
     if (split.prefix_length == 0) {
       say(".");
     } else if (split.prefix_length == split.drive_length) {
       // A bare drive: its colon is not followed by another.
       say("drive ");
-      say_typed(pattern, 1);
+      say_printable(pattern, 1);
     } else {
-      say_typed(pattern, split.prefix_length);
+      say_printable(pattern, split.prefix_length);
     }
     say(": ");
     say_reason(error);
@@ -248,8 +231,8 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
   } else if (length == 0 || has_wildcard(pattern)) {
     return;
   } else if (const path_kind kind = path_kind_of(pattern); kind == path_kind::folder) {
-    say("zeplorn: ");
-    say_typed(pattern, length);
+    say_begin();
+    say_printable(pattern, length);
     if (const int unread = folder_error(pattern, length); unread != 0) {
       // Its files could not be listed either: the example would fail.
       say(" is a folder, and its files can't be listed: ");
@@ -259,8 +242,8 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
       say_example("", pattern, length, folder_star(pattern, length, split));
     }
   } else if (kind == path_kind::device || kind == path_kind::fifo || kind == path_kind::other) {
-    say("zeplorn: ");
-    say_typed(pattern, length);
+    say_begin();
+    say_printable(pattern, length);
     say(kind == path_kind::device ? " is a device"
         : kind == path_kind::fifo ? " is a FIFO"
                                   : " is not a regular file");
@@ -268,5 +251,5 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
   } else {
     return;
   }
-  end_line();
+  say_end();
 }

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "hints.h"
-#include "line_format.h"
+#include "listing_format.h"
+#include "messages.h"
 #include "output.h"
 #include "platform.h"
 #include "printable.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr const char* lost_listing = "zeplorn: can't write the listing: ";
+constexpr const char* lost_listing = "can't write the listing";
 
 bool print(const char* text) { return output_write(text, std::strlen(text)); }
 
@@ -25,31 +26,25 @@ bool print(const char* text) { return output_write(text, std::strlen(text)); }
 // standard output has failed.
 bool list_file(const char* pattern, std::size_t prefix_length, std::size_t shown_from,
                const find_record& record) {
-  char line[line_size];
   file_figures figures;
   int error;
   const reading result = read_match(pattern, prefix_length, shown_from, record, &figures, &error);
   if (result == reading::output_lost) return false;
-  if (result == reading::done)
+  if (result == reading::done) {
+    char line[line_size];
     return output_write(line, format_file_line(line, record.name, figures));
+  }
   // A file not read to its end gets no figures: they would be wrong.
-  const char* why = result == reading::not_opened ? "Can't open " : "Can't read ";
-  return output_write(line, format_name_line(line, why, record.name));
+  const char* why = result == reading::not_opened ? words_not_opened : words_not_read;
+  return write_named_line(output_write, why, record.name, std::strlen(record.name));
 }
 
 // Prints the head of a folder's listing: its `Listing for` line where the
 // first `length` bytes of `folder` name more than a drive (`drive_length`
 // bytes), the heading and the rule.
 void print_head(const char* folder, std::size_t length, std::size_t drive_length) {
-  if (length > drive_length) {
-    // The folder as names print: its name could otherwise forge a line or
-    // drive the terminal.
-    print("Listing for ");
-    write_printable(output_write, folder, length);
-    print("\n");
-  }
-  print(line_heading);
-  print(line_rule);
+  if (length > drive_length) write_named_line(output_write, words_folder, folder, length);
+  write_heading(output_write);
 }
 
 // A tree walk's pattern: the folder being listed, then the name pattern.
@@ -57,10 +52,13 @@ void print_head(const char* folder, std::size_t length, std::size_t drive_length
 // too long to open is still named.
 char tree_pattern[open_path_size + find_name_size];
 
-// One listing: its pattern, as the listing goes down a tree the folder
-// being listed with the name pattern after it, and what it has printed.
+// One listing: its pattern (as the listing goes down a tree, the folder
+// being listed with the name pattern after it) and what it has printed.
+// It is handed to each function that reads it, so that none works on
+// state it cannot be seen to take.
 struct walk {
-  const char* pattern;  // tree_pattern in a tree
+  const char* pattern;  // `built` in a tree
+  char* built;          // tree_pattern, where a tree's pattern is built; null outside one
   const char* name_pattern;
   std::size_t name_length;
   std::size_t drive_length;
@@ -71,13 +69,12 @@ struct walk {
   bool matched;            // some file matched
   bool output_ok;
 };
-walk state;
 
 // Prints the head of the folder the pattern's first `folder_length` bytes
 // name. The first head is written at once, so that an output that is
 // closed or full is found before a file is read, and before a folder
 // could take its descriptor.
-void head(std::size_t folder_length) {
+void head(walk& state, std::size_t folder_length) {
   print_head(state.pattern, folder_length, state.drive_length);
   if (state.started) return;
   state.started = true;
@@ -86,16 +83,16 @@ void head(std::size_t folder_length) {
 
 // Lists the files of the folder that the pattern's first `folder_length`
 // bytes name; in a tree, a folder's head comes with its first match.
-void list_folder(std::size_t folder_length) {
+void list_folder(walk& state, std::size_t folder_length) {
   if (state.tree)
-    std::memcpy(tree_pattern + folder_length, state.name_pattern, state.name_length + 1);
+    std::memcpy(state.built + folder_length, state.name_pattern, state.name_length + 1);
   bool head_due = state.tree;
   find_record record;
   while (state.output_ok && next_match(state.pattern, &record)) {
     state.matched = true;
     if (head_due) {
       head_due = false;
-      head(folder_length);
+      head(state, folder_length);
       if (!state.output_ok) break;
     }
     state.output_ok = list_file(state.pattern, folder_length, state.top_length, record);
@@ -105,33 +102,32 @@ void list_folder(std::size_t folder_length) {
 
 // Says that the folder the pattern's first `length` bytes name cannot be
 // listed: in the place of its files, in words no file line has.
-void say_unlisted(std::size_t length) {
-  if (!state.started) head(state.top_length);
-  print("Can't list folder ");
-  write_printable(output_write, state.pattern, length);
-  state.output_ok = print("\n") && state.output_ok;
+void say_unlisted(walk& state, std::size_t length) {
+  if (!state.started) head(state, state.top_length);
+  state.output_ok =
+      write_named_line(output_write, words_no_folder, state.pattern, length) && state.output_ok;
 }
 
 // Lists the folder that the pattern's first `folder_length` bytes name,
 // then, in a tree, each folder it holds with every folder below it, in the
 // system's order: a folder's own files before its folders'.
-void walk_folder(std::size_t folder_length) {
-  list_folder(folder_length);
+void walk_folder(walk& state, std::size_t folder_length) {
+  list_folder(state, folder_length);
   if (!state.tree || !state.output_ok) return;
   folder_record folder;
   const folder_search search = folder_first(state.pattern, folder_length, &folder);
   if (search == folder_search::unreadable && folder_length > state.top_length)
-    say_unlisted(folder_length);
+    say_unlisted(state, folder_length);
   if (search != folder_search::found) return;
   do {
     const std::size_t name_length = std::strlen(folder.name);
     const std::size_t length = folder_length + name_length + 1;
-    std::memcpy(tree_pattern + folder_length, folder.name, name_length);
-    tree_pattern[length - 1] = state.separator;
+    std::memcpy(state.built + folder_length, folder.name, name_length);
+    state.built[length - 1] = state.separator;
     if (length + state.name_length >= open_path_size)
-      say_unlisted(length);
+      say_unlisted(state, length);
     else
-      walk_folder(length);
+      walk_folder(state, length);
     if (!state.output_ok) {
       folder_end(&folder);
       return;
@@ -147,6 +143,7 @@ int run_listing(int argc, const char* const* argv) {
   // start here: the output and the search now, the progress line once the
   // heading is out; the platform's streams start at each open and its
   // search at each first match.
+  messages_from("zeplorn");
   output_reset();
   search_reset();
   if (argc != 2) {
@@ -157,6 +154,7 @@ int run_listing(int argc, const char* const* argv) {
   }
   const char* pattern = argv[1];
   const pattern_split split = split_pattern(pattern);
+  walk state{};
   const std::size_t tree = tree_start(pattern, split);
   state.name_pattern = pattern + split.prefix_length;
   state.name_length = std::strlen(state.name_pattern);
@@ -169,21 +167,21 @@ int run_listing(int argc, const char* const* argv) {
   state.pattern = pattern;
   state.top_length = split.prefix_length;
   if (state.tree) {
-    state.pattern = tree_pattern;
+    state.pattern = state.built = tree_pattern;
     state.top_length = tree;
     state.separator = tree > split.drive_length ? pattern[tree - 1] : folder_separator;
     std::memcpy(tree_pattern, pattern, tree);
   } else {
-    head(state.top_length);
+    head(state, state.top_length);
   }
 
   progress_begin();
-  walk_folder(state.top_length);
+  walk_folder(state, state.top_length);
   progress_erase();
   // Where nothing matched anywhere in a tree, the top folder's listing, and
   // the hints of the top folder's pattern.
-  if (state.output_ok && !state.started) head(state.top_length);
-  if (state.tree) std::memcpy(tree_pattern + tree, state.name_pattern, state.name_length + 1);
+  if (state.output_ok && !state.started) head(state, state.top_length);
+  if (state.tree) std::memcpy(state.built + tree, state.name_pattern, state.name_length + 1);
 
   if (!output_flush()) {
     output_report_failure(lost_listing);

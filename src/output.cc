@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "messages.h"
 #include "platform.h"
 
 namespace {
@@ -115,13 +116,12 @@ bool output_flush() {
   return error == 0;
 }
 
-void output_report_failure(const char* prefix) {
-  know_kind();
-  char words[256];
-  error_words(error, words, sizeof words);
-  // Nothing more can be done should standard error fail as well.
-  (void)(error_write(prefix, std::strlen(prefix)) && error_write(words, std::strlen(words)) &&
-         error_write(kind.line_end, std::strlen(kind.line_end)));
+void output_report_failure(const char* what) {
+  say_begin();
+  say(what);
+  say(": ");
+  say_reason(error);
+  say_end();
 }
 
 void output_reset() {

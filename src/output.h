@@ -25,9 +25,10 @@ bool output_keep_up();
 // Writes out all buffered output. Returns false when any output was lost.
 bool output_flush();
 
-// Says on standard error, in one line after `prefix` (the program's name
-// and what it wrote), why standard output was lost.
-void output_report_failure(const char* prefix);
+// Says on standard error, in one message (messages.h) after `what` (what
+// the program was writing: "can't write the listing"), why standard output
+// was lost.
+void output_report_failure(const char* what);
 
 // Starts standard output afresh: nothing gathered, no failure, its kind
 // asked again, no output_on_terminal, and what it has gathered kept should

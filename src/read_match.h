@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "find_record.h"
-#include "line_format.h"
+#include "listing_format.h"
 
 // How reading a match ended.
 enum class reading {

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks that every manual shows the listing's heading and rule as the
-# program prints them: src/line_format.h holds them, the manuals quote them.
+# program prints them: the listing of an empty folder is those two lines.
 #
-#   docs_heading.sh SOURCE_ROOT
+#   docs_heading.sh SOURCE_ROOT ZEPLORN
 set -euo pipefail
 root=$1
+zeplorn=$(realpath "$2")
 
-# The heading and the rule, from their C string literals.
-mapfile -t lines < <(sed -n '/ line_\(heading\|rule\) =/,/;/p' "$root/src/line_format.h" |
-  grep -o '"[^"]*"' | sed 's/^"//; s/\\n"$//')
-[ "${#lines[@]}" -eq 2 ] || { echo "FAIL: no heading and rule found in src/line_format.h"; exit 1; }
+empty=$(mktemp -d)
+trap 'rmdir "$empty"' EXIT
+mapfile -t lines < <(cd "$empty" && "$zeplorn" '*')
+[ "${#lines[@]}" -eq 2 ] || { echo "FAIL: an empty folder's listing is not two lines"; exit 1; }
 
 status=0
 for manual in README.md docs/zeplorn.1.in docs/dos/ZEPLORN.TXT docs/windows/README.txt; do

@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "line_format.h"
-
-// The heading and the rule that every listing starts with.
-inline const std::string heading = std::string(line_heading) + line_rule;
+// The heading and the rule that every listing starts with, spelled out
+// here rather than taken from the code that writes them.
+inline const std::string heading =
+    "Name          Length      Date      Time      CRC-32\n"
+    "------------  ----------  --------  --------  ----------\n";
 
 // The rest of the line of a 3-byte file holding abc, written at the usual
 // time, after a name of 12 characters and its gap.

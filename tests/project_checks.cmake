@@ -18,5 +18,6 @@ add_test(NAME unicode_table
 add_test(NAME case_fold_table
   COMMAND sh -c "python3 '${CMAKE_SOURCE_DIR}/src/case_fold_table.py' /usr/share/unicode | diff - '${CMAKE_SOURCE_DIR}/src/search/case_fold_table.inc'")
 
-# The manuals quote the heading as src/line_format.h holds it.
-add_test(NAME docs_heading COMMAND bash ${CMAKE_SOURCE_DIR}/tests/docs_heading.sh ${CMAKE_SOURCE_DIR})
+# The manuals quote the heading as the program prints it.
+add_test(NAME docs_heading
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/docs_heading.sh ${CMAKE_SOURCE_DIR} $<TARGET_FILE:zeplorn>)

@@ -24,10 +24,10 @@ function(add_unit_tests)
     find_package(GTest REQUIRED)
   endif()
   add_executable(zeplorn_unit_tests
-    ${CMAKE_SOURCE_DIR}/src/check/listing_line_test.cc
+    ${CMAKE_SOURCE_DIR}/src/check/verdict_test.cc
     ${CMAKE_SOURCE_DIR}/src/checksum/crc32_test.cc
     ${CMAKE_SOURCE_DIR}/src/checksum/crc32_kernels_test.cc
-    ${CMAKE_SOURCE_DIR}/src/line_format_test.cc
+    ${CMAKE_SOURCE_DIR}/src/listing_format_test.cc
     ${CMAKE_SOURCE_DIR}/src/printable_test.cc
     ${CMAKE_SOURCE_DIR}/src/utf8_test.cc
     ${CMAKE_SOURCE_DIR}/src/search/dos_time_test.cc

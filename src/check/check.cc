@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "check/listing_line.h"
 #include "check/listing_reader.h"
+#include "check/verdict.h"
 #include "line_writer.h"
+#include "listing_format.h"
+#include "messages.h"
 #include "output.h"
 #include "platform.h"
 #include "printable.h"
@@ -74,33 +76,27 @@ batch_state batch;
 // What the check has found, file by file.
 struct tally_state {
   std::uint32_t files, without_figures;
-  std::uint32_t by_verdict[5];
+  std::uint32_t by_verdict[verdict_count];
 };
 tally_state tally;
 
-// In the order of `verdict`.
-const char* const verdict_words[] = {"OK", "CHANGED", "DAMAGED", "MISSING", "UNREADABLE"};
-
-void say(const char* text) { error_write(text, std::strlen(text)); }
+constexpr const char* lost_report = "can't write the report";
 
 // Says that the listing `path` cannot be checked, and why: `reason`, then
 // the system's words for `error` where it is not 0.
 int refuse(const char* path, const char* reason, int error, std::uint32_t line = 0) {
-  say("zepcheck: ");
-  write_printable(error_write, path, std::strlen(path));
+  say_begin();
+  say_printable(path, std::strlen(path));
   if (line != 0) {
-    char digits[20];
     say(": line ");
-    error_write(digits, format_decimal(digits, line));
+    say_number(line);
   }
   say(reason);
   if (error != 0) {
-    char words[256];
-    error_words(error, words, sizeof words);
     say(": ");
-    say(words);
+    say_reason(error);
   }
-  say(stdout_kind().line_end);
+  say_end();
   return check_unusable;
 }
 
@@ -329,16 +325,6 @@ verdict verdict_on(const entry& file) {
   }
 }
 
-// Each figure that a report may give, as the listing prints it.
-void put_length(line_writer& out, const file_figures& figures) { out.decimal(figures.length); }
-void put_checksum(line_writer& out, const file_figures& figures) {
-  out.text("0x");
-  out.hex8(figures.checksum);
-}
-void put_date(line_writer& out, const file_figures& figures) {
-  out.next += format_date_time(out.next, figures);
-}
-
 // Writes what differs between a file's figures as listed and now, as in
 // "  length 12 -> 14, CRC-32 ...".
 void put_differences(line_writer& out, const file_figures& listed, const file_figures& now) {
@@ -347,9 +333,9 @@ void put_differences(line_writer& out, const file_figures& listed, const file_fi
     const char* label;
     void (*put)(line_writer&, const file_figures&);
   } figures[] = {
-      {listed.length != now.length, "length ", put_length},
-      {listed.checksum != now.checksum, "CRC-32 ", put_checksum},
-      {listed.date != now.date || listed.time != now.time, "date ", put_date},
+      {listed.length != now.length, "length ", write_length},
+      {listed.checksum != now.checksum, "CRC-32 ", write_checksum},
+      {listed.date != now.date || listed.time != now.time, "date ", write_stamp},
   };
   const char* before = "  ";
   for (const auto& figure : figures) {
@@ -372,7 +358,7 @@ bool report(const entry& file, const block& files, verdict said) {
   char line[256];
   line_writer out{line};
   out.blanks(gap);
-  out.text(verdict_words[static_cast<int>(said)]);
+  out.text(verdict_words[static_cast<std::size_t>(said)]);
   if (said == verdict::unreadable) {
     // A device, or a path too long to open, has no words of the system's.
     if (file.error != 0) {
@@ -397,7 +383,7 @@ bool check_batch_files() {
     for (std::size_t file = blocks[i].first; file < blocks[i].end && output_ok; ++file) {
       const verdict said = verdict_on(entries[file]);
       ++tally.files;
-      ++tally.by_verdict[static_cast<int>(said)];
+      ++tally.by_verdict[static_cast<std::size_t>(said)];
       if (said != verdict::ok) output_ok = report(entries[file], blocks[i], said);
     }
   }
@@ -412,7 +398,7 @@ bool summarise() {
   out.text("Checked ");
   out.decimal(tally.files);
   out.text(": ");
-  for (int said = 0; said < 5; ++said) {
+  for (std::size_t said = 0; said < verdict_count; ++said) {
     if (said > 0) out.text(", ");
     out.decimal(tally.by_verdict[said]);
     out.put(' ');
@@ -424,15 +410,22 @@ bool summarise() {
   return output_write(line, out.length_from(line));
 }
 
+// The exit status once every file is judged: all as listed, or not.
+check_status status_of(const tally_state& found) {
+  return found.by_verdict[static_cast<std::size_t>(verdict::ok)] == found.files ? check_all_ok
+                                                                                : check_some_bad;
+}
+
 }  // namespace
 
 int run_check(int argc, const char* const* argv) {
+  messages_from("zepcheck");
   output_reset();
   search_reset();
   if (argc != 2) {
     const char usage[] = "Usage: ZEPCHECK [listing]\n";
     if (!output_write(usage, sizeof usage - 1) || !output_flush())
-      output_report_failure("zepcheck: can't write the report: ");
+      output_report_failure(lost_report);
     return check_unusable;
   }
   const char* path = argv[1];
@@ -455,8 +448,8 @@ int run_check(int argc, const char* const* argv) {
   }
   output_ok = output_ok && summarise();
   if (!output_flush() || !output_ok) {
-    output_report_failure("zepcheck: can't write the report: ");
+    output_report_failure(lost_report);
     return check_some_bad;
   }
-  return tally.by_verdict[0] == tally.files ? check_all_ok : check_some_bad;
+  return status_of(tally);
 }

@@ -9,14 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "find_record.h"
-#include "line_format.h"
-#include "system_limits.h"
-
-// The longest line a listing of this system holds: a folder it opens, or
-// a file line; a longer one is no part of a listing.
-inline constexpr std::size_t longest_listing_line =
-    (open_path_size > line_size ? open_path_size : line_size) + sizeof "Can't list folder ";
+#include "listing_format.h"
 
 // Opens the listing at `path`. Returns 0, or the system's error code.
 int listing_open(const char* path);

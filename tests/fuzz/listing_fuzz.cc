@@ -9,9 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "check/listing_line.h"
 #include "fake_platform.h"
-#include "line_format.h"
+#include "listing_format.h"
 
 namespace {
 
@@ -19,16 +18,30 @@ void require(bool holds) {
   if (!holds) std::abort();
 }
 
-// A file line's name and figures, formatted and read again, are the same.
+std::string written;
+bool gather(const char* bytes, std::size_t count) {
+  written.append(bytes, count);
+  return true;
+}
+
+// A line read, written again as what it was read as and read once more,
+// reads back the same.
 void reads_back(const std::string& line) {
   const listing_line read = read_line(line.data(), line.size());
-  if (read.kind != line_kind::file) return;
   const std::string name(read.text, read.length);
   // Only a name that prints as it is, and that this system could hold,
   // reads back byte for byte.
   if (name.size() >= find_name_size) return;
   for (const char c : name)
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return;
+  if (read.kind == line_kind::folder || read.kind == line_kind::no_folder) {
+    written.clear();
+    write_named_line(gather, read.kind == line_kind::folder ? words_folder : words_no_folder,
+                     name.data(), name.size());
+    const listing_line reread = read_line(written.data(), written.size() - 1);
+    require(reread.kind == read.kind && std::string(reread.text, reread.length) == name);
+  }
+  if (read.kind != line_kind::file) return;
   char again[line_size];
   const std::size_t length = format_file_line(again, name.c_str(), read.figures) - 1;
   const listing_line reread = read_line(again, length);

@@ -3,7 +3,7 @@
 // ASCII name takes the short way, others are decoded and measured.
 #include <benchmark/benchmark.h>
 
-#include "line_format.h"
+#include "listing_format.h"
 
 namespace {
 
