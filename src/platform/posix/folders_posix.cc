@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "folders_posix.h"
+#include "paths_posix.h"
 #include "platform.h"
-#include "search_posix.h"
 
 namespace {
 

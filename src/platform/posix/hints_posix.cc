@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "paths_posix.h"
 #include "platform.h"
-#include "search_posix.h"
 
 int folder_error(const char* folder, std::size_t length) {
   DIR* directory = opendir(folder_path(folder, length).c_str());

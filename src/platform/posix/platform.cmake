@@ -1,18 +1,24 @@
 # SPDX-License-Identifier: MIT
 # The POSIX platform: its services and search backend, names printed as
-# UTF-8 and the hints, its start-up, the program and its man page
-# installed, and on Linux a Debian package of both (debian.cmake).
-# The POSIX core, and what Linux adds (linux.h) or its stand-in elsewhere.
+# UTF-8 and the hints, its start-up, both programs and their man pages
+# installed, and on Linux a Debian package of them (debian.cmake).
+# The POSIX core, one file a capability; where Linux does more than POSIX
+# (the read-ahead, the CPU's features), its own file, and elsewhere a
+# stand-in of the same name ending in _posix.
 set(ZEPLORN_POSIX_CORE
   ${ZEPLORN_PLATFORM_DIR}/find_posix.cc
   ${ZEPLORN_PLATFORM_DIR}/folders_posix.cc
   ${ZEPLORN_PLATFORM_DIR}/hints_posix.cc
   ${ZEPLORN_PLATFORM_DIR}/local_time.cc
+  ${ZEPLORN_PLATFORM_DIR}/matches_posix.cc
+  ${ZEPLORN_PLATFORM_DIR}/paths_posix.cc
   ${ZEPLORN_PLATFORM_DIR}/platform_posix.cc)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  set(system_extras ${ZEPLORN_PLATFORM_DIR}/linux.cc)
+  set(system_extras ${ZEPLORN_PLATFORM_DIR}/read_ahead_linux.cc
+                    ${ZEPLORN_PLATFORM_DIR}/cpu_features_linux.cc)
 else()
-  set(system_extras ${ZEPLORN_PLATFORM_DIR}/not_linux.cc)
+  set(system_extras ${ZEPLORN_PLATFORM_DIR}/read_ahead_posix.cc
+                    ${ZEPLORN_PLATFORM_DIR}/cpu_features_posix.cc)
 endif()
 target_sources(zeplorn_core PRIVATE ${ZEPLORN_POSIX_CORE} ${system_extras}
   src/printable.cc src/hints.cc)

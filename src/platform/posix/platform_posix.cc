@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "linux.h"
 #include "platform.h"
+#include "read_ahead.h"
 
 namespace {
 

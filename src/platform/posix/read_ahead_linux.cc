@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Linux's cold reads and the read-ahead they start (linux.h), and the CPU
-// features the engine asks of it.
-#include "linux.h"
+// Linux's cold reads and the read-ahead they start (read_ahead.h).
+#include "read_ahead.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/uio.h>
 #include <unistd.h>
-#if defined(__aarch64__)
-#include <sys/auxv.h>
-#endif
 
 #include <cerrno>
 
-#include "platform.h"
-#include "search_posix.h"
+#include "matches_posix.h"
 
 namespace {
 
@@ -112,12 +107,4 @@ void read_ahead_end() {
   }
   ahead_first = ahead_count = next_number = 0;
   reading_ahead = false;
-}
-
-bool cpu_has_sha3() {
-#if defined(__aarch64__)
-  return (getauxval(AT_HWCAP) & HWCAP_SHA3) != 0;
-#else
-  return false;
-#endif
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// What the POSIX port does with what Linux has beyond POSIX (linux.cc),
-// and does without elsewhere (not_linux.cc): a file whose pages are not
-// in memory is found at its first read without waiting, and the search
-// then opens the next matches ahead and asks for their pages, so that
-// the disk fetches them while the listing waits for this one.
+// Reading ahead of the listing, where the system allows it without
+// waiting (read_ahead_linux.cc), and its stand-in elsewhere
+// (read_ahead_posix.cc), where every read waits: a file whose pages are
+// not in memory is found at its first read, and the search's next matches
+// (matches_posix.h) are then opened ahead and their pages asked for, so
+// that the disk fetches them while the listing waits for this one.
 #pragma once
 
 #include <sys/stat.h>

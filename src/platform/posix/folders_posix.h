@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// What the tree walk's folders (folders_posix.cc) offer the file search:
+// the folder a search reads, opened as the walk reached it.
+#pragma once
+
+#include <cstddef>
+
+// Opens the folder that the first `length` bytes of `folder` (as typed,
+// ending in a separator, or nothing for the current folder) name: through
+// its parent's descriptor where a tree walk holds the parent open and has
+// just handed this folder out, else by its path. Returns the descriptor,
+// or -1 with errno set.
+int open_folder(const char* folder, std::size_t length);
