@@ -17,9 +17,12 @@ namespace {
 
 const std::string usage = "Usage: ZEPLORN [filename]\n";
 
-// The line of a file of the fake's usual time, after its padded name.
-std::string figures(const char* length_and_crc) {
-  return std::string(length_and_crc).insert(10, "  03-15-91  14:05.30") + "\n";
+// The line of a file of the fake's usual time, its name of twelve
+// characters or fewer.
+std::string row(const std::string& name, std::size_t length, const char* crc) {
+  const std::string count = std::to_string(length);
+  return name + std::string(12 - name.size(), ' ') + "  " + std::string(10 - count.size(), ' ') +
+         count + "  03-15-91  14:05.30  " + crc + "\n";
 }
 
 fake_file file(const std::string& name, std::size_t length) {
@@ -36,7 +39,7 @@ TEST(ListingRules, OpensAPathOfTheLongestLengthAndNotOneByteMore) {
     const fake_result result = fake_run(system, {folder + "/*"});
     const bool fits = length < open_path_size;
     EXPECT_EQ(result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1),
-              fits ? "a             " + figures("         3  0xF007732D") : "Can't open a\n");
+              fits ? row("a", 3, "0xF007732D") : "Can't open a\n");
     EXPECT_EQ(result.opened,
               fits ? std::vector<std::string>{folder + "/a"} : std::vector<std::string>{});
   }
@@ -49,7 +52,7 @@ TEST(ListingRules, FollowsItsRulesOnTheFakeSystem) {
   cannot_read.read_fails_at = 1000;
   read_to_a_block.read_fails_at = 20480;
   device.device = true;
-  const std::string a_line = "a             " + figures("         3  0xF007732D");
+  const std::string a_line = row("a", 3, "0xF007732D");
   struct {
     const char* what;
     std::vector<std::string> arguments;
@@ -65,8 +68,7 @@ TEST(ListingRules, FollowsItsRulesOnTheFakeSystem) {
        {"*"},
        {file("a", 3), file("c", 20480), file("d", 40961)},
        0,
-       heading + a_line + "c             " + figures("     20480  0x6D69D92A") + "d             " +
-           figures("     40961  0xCC677A96"),
+       heading + a_line + row("c", 20480, "0x6D69D92A") + row("d", 40961, "0xCC677A96"),
        {"a", "c", "d"}},
       {"a directory is listed and opens each match under it",
        {"C:\\SRC\\*.*"},
@@ -84,7 +86,7 @@ TEST(ListingRules, FollowsItsRulesOnTheFakeSystem) {
        {"*"},
        {file("a", 3), cannot_open, file("c", 5000)},
        0,
-       heading + a_line + "Can't open b\n" + "c             " + figures("      5000  0x4CF45976"),
+       heading + a_line + "Can't open b\n" + row("c", 5000, "0x4CF45976"),
        {"a", "b", "c"}},
       {"a read that fails midway gives no figures",
        {"*"},
@@ -168,8 +170,7 @@ fake_file file_in(const std::string& folder, const std::string& name, std::size_
 }
 
 TEST(TreeWalk, ListsEachFolderAsItsOwnListingWouldInTheSearchOrder) {
-  const std::string one = "one.c         " + figures("         1  0xE8B7BE43"),
-                    two = "two.c         " + figures("         2  0x078A19D7");
+  const std::string one = row("one.c", 1, "0xE8B7BE43"), two = row("two.c", 2, "0x078A19D7");
   struct {
     const char* what;
     const char* pattern;
@@ -253,8 +254,7 @@ TEST(TreeWalk, WalksAFolderOfTheLongestPathAndNamesOneAByteLonger) {
     const fake_result result = fake_run(system, {"top/**/*"});
     EXPECT_EQ(result.out,
               length < open_path_size
-                  ? "Listing for " + deep + "\n" + heading + "a             " +
-                        figures("         1  0xE8B7BE43")
+                  ? "Listing for " + deep + "\n" + heading + row("a", 1, "0xE8B7BE43")
                   : "Listing for top/\n" + heading + "Can't list folder " + deep + "\n");
   }
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// What the program needs of the system it runs on: its file search, file
-// streams, standard output and error, the end of the process, a clock and
-// a terminal for the progress line, and what the hints ask of paths. The
-// listing, the search, the output unit, the progress line and the hints
+// What both programs need of the system they run on: its file search and
+// the folders of a tree, file streams, standard output and error, the end
+// of the process, a clock and a terminal for the progress line, the CPU's
+// features, and what the hints ask of paths. The listing, the check, the
+// search, the output unit, the messages, the progress line and the hints
 // call nothing else of the system.
 //
 // Each folder src/platform/<name>/ supplies all of it for one system and
@@ -14,8 +15,10 @@
 //                   fills (with at least `name`);
 //   system_limits.h `open_path_size` (room for the longest path the system
 //                   opens, and its terminator), `output_buffer_size`
-//                   (how much standard output is gathered) and
-//                   `folder_separator` (the system's own);
+//                   (how much standard output is gathered),
+//                   `folder_separator` (the system's own) and
+//                   `check_batch` (how many listed files the check holds
+//                   at once);
 //   shell.h         `shell`, what the hints must know of its shell
 //                   (shell_rules.h);
 //   platform.cmake  its sources, among them how names print and the
@@ -25,8 +28,10 @@
 //                   and packaged;
 //   tests.cmake     its tests;
 //   the sources that define every function below, and a start-up that
-//   hands the arguments to run_listing (listing.h) and ends the process
-//   with process_exit and the status it returns. A port whose hints
+//   hands the arguments to the program it is built for, ZEPLORN_PROGRAM
+//   (run_listing, listing.h, for zeplorn; run_check, check/check.h, for
+//   zepcheck), and ends the process with process_exit and the status it
+//   returns. A port whose hints
 //   source is its own (MS-DOS: none are given) need not supply shell.h,
 //   folder_error or path_kind_of.
 #pragma once

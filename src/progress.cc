@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "checksum/crc32.h"
 #include "line_writer.h"
 #include "output.h"
 #include "platform.h"
@@ -29,9 +28,12 @@ struct progress_state {
   const char* name;  // of the file being read
   std::uint64_t size, file_bytes, total_bytes;
   std::uint32_t listed;
-  std::uint32_t drawn_crc;  // of the text drawn last
 };
 progress_state state;
+
+// The text drawn last, to tell a redraw that would change nothing.
+char drawn_text[2 * widest];
+std::size_t drawn_length = 0;
 
 // What takes the line away: a carriage return, blanks over it and the
 // echo after it, and another. The interrupt handler may write it at any
@@ -165,13 +167,14 @@ void draw(std::uint32_t now) {
     out[used++] = '\r';
   }
   const composed_line line = compose(out + used, 2 * widest, columns, now);
-  const std::uint32_t crc = ~crc32_update(nullptr, reinterpret_cast<unsigned char*>(out + used),
-                                          static_cast<std::uint16_t>(line.length));
   // The same text again, while it still shows, is not written.
-  if (before > 0 && crc == state.drawn_crc) return;
+  if (before > 0 && line.length == drawn_length &&
+      std::memcmp(out + used, drawn_text, drawn_length) == 0)
+    return;
   erase_length = 0;
   error_write(out, used + line.length);
-  state.drawn_crc = crc;
+  std::memcpy(drawn_text, out + used, line.length);
+  drawn_length = line.length;
   erase_text[0] = '\r';
   std::memset(erase_text + 1, ' ', line.columns + echo);
   erase_text[line.columns + echo + 1] = '\r';

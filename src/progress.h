@@ -24,7 +24,7 @@ void progress_file(const char* name, stream_handle stream);
 // when it is due.
 void progress_read(std::size_t count);
 
-// Notes that a line of the listing was printed.
+// Notes that a file is done with: listed, or checked against its listing.
 void progress_listed();
 
 // Takes the line off the terminal, if it is drawn, before something else

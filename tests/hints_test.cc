@@ -59,9 +59,14 @@ class Hints : public testing::Test {
 
   void check(const hint_case& c) {
     run_options options;
-    if (!c.fault.empty())
+    if (!c.fault.empty()) {
+#ifdef ZEPLORN_FAULT_SHIM
       options.environment = {"LD_PRELOAD=" ZEPLORN_FAULT_SHIM, "ZEPLORN_FAULT=" + c.fault,
                              "ASAN_OPTIONS=verify_asan_link_order=0"};
+#else
+      return;  // faults are put under the program on Linux alone
+#endif
+    }
     const program_result result = zeplorn(c.arguments, folder.path(), options);
     const std::string what = c.arguments.empty() ? "(none)" : c.arguments[0];
     EXPECT_EQ(result.out, c.out) << what;

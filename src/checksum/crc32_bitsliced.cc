@@ -110,7 +110,7 @@ __m512i load_indices(const byte_indices& indices) { return _mm512_load_si512(ind
 // Vectors a and a + distance among `count` become the bytes of their
 // lower and upper halves of each quarter, interleaved.
 template <int distance, int count>
-ALWAYS_INLINE void interleave_round(__m512i* vectors) {
+[[gnu::always_inline]] inline void interleave_round(__m512i* vectors) {
   for (int a = 0; a < count; ++a) {
     if (a & distance) continue;
     const __m512i first = vectors[a], second = vectors[a + distance];
@@ -122,7 +122,7 @@ ALWAYS_INLINE void interleave_round(__m512i* vectors) {
 // Vectors a and a + distance among `count` become their even and their
 // odd quarters, a's first.
 template <int distance, int count>
-ALWAYS_INLINE void quarter_round(__m512i* vectors) {
+[[gnu::always_inline]] inline void quarter_round(__m512i* vectors) {
   for (int a = 0; a < count; ++a) {
     if (a & distance) continue;
     const __m512i first = vectors[a], second = vectors[a + distance];
@@ -133,7 +133,8 @@ ALWAYS_INLINE void quarter_round(__m512i* vectors) {
 
 // 16 bytes from `first` on, in each of 4 lanes `lane_length` apart, one
 // lane to each quarter.
-ALWAYS_INLINE __m512i load_quarters(const unsigned char* first, std::size_t lane_length) {
+[[gnu::always_inline]] inline __m512i load_quarters(const unsigned char* first,
+                                                    std::size_t lane_length) {
   auto quarter = [&](std::size_t k) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k * lane_length));
   };
@@ -153,8 +154,9 @@ struct window {
 // The transpose's first stage, for batch c, the 16 groups of 8 lanes from
 // group 16c on: loads, byte permute, the affine step and the four
 // interleave rounds, into planes.half[h][16c] to planes.half[h][16c + 15].
-ALWAYS_INLINE void transpose_first_stage(const unsigned char* data, std::size_t lane_length,
-                                         window taken, int batch, window_planes& planes) {
+[[gnu::always_inline]] inline void transpose_first_stage(const unsigned char* data,
+                                                         std::size_t lane_length, window taken,
+                                                         int batch, window_planes& planes) {
   const int first_half = taken.second_half_only ? 1 : 0;
   const __m512i half_index[2] = {load_indices(half_indices[0]), load_indices(half_indices[1])};
   // Byte j of each row of the selector is 1 << j: the affine map with a
@@ -180,7 +182,7 @@ ALWAYS_INLINE void transpose_first_stage(const unsigned char* data, std::size_t 
 }
 
 // The transpose's last stage: the two quarter rounds, 4 vectors at a time.
-ALWAYS_INLINE void transpose_last_stage(window taken, window_planes& planes) {
+[[gnu::always_inline]] inline void transpose_last_stage(window taken, window_planes& planes) {
   for (int h = taken.second_half_only ? 1 : 0; h < 2; ++h) {
     __m512i* half = planes.half[h];
     for (int r = 0; r < 16; ++r) {
@@ -211,7 +213,7 @@ struct stepped_constants {
 
 // a * b_k mod P in each slot: for each power x^i that a holds (bit 31 - i,
 // brought to the top by doubling), adds b_k * x^i.
-ALWAYS_INLINE __m512i multiply_slots(__m512i a, const stepped_constants& b, int k) {
+[[gnu::always_inline]] inline __m512i multiply_slots(__m512i a, const stepped_constants& b, int k) {
   __m512i product = _mm512_setzero_si512();
   for (int i = 0; i < 32; ++i) {
     product = _mm512_mask_xor_epi32(product, _mm512_movepi32_mask(a), product,
@@ -223,7 +225,7 @@ ALWAYS_INLINE __m512i multiply_slots(__m512i a, const stepped_constants& b, int 
 
 // `count` steps at once in each slot, as crc32_steps on one register.
 template <int count>
-ALWAYS_INLINE __m512i slot_steps(__m512i crc) {
+[[gnu::always_inline]] inline __m512i slot_steps(__m512i crc) {
   __m512i result = _mm512_srli_epi32(crc, count);
   for (int bit = 0; bit < count; ++bit)
     result = _mm512_mask_xor_epi32(
@@ -236,7 +238,8 @@ ALWAYS_INLINE __m512i slot_steps(__m512i crc) {
 // slot i + count's run the later, `count` masks of 16 stretches long,
 // joined into slot i: constant k of `y` is Y to that many stretches.
 template <int count>
-ALWAYS_INLINE __m512i join_slot_pairs(__m512i slots, const stepped_constants& y, int k) {
+[[gnu::always_inline]] inline __m512i join_slot_pairs(__m512i slots, const stepped_constants& y,
+                                                      int k) {
   return _mm512_xor_si512(multiply_slots(slots, y, k),
                           _mm512_alignr_epi32(_mm512_setzero_si512(), slots, count));
 }
@@ -349,7 +352,8 @@ void set_registers(__m512i* plane, std::uint32_t crc) {
 
 // Folds bytes 4q to 4q + 3 of a window, whose bits are in `data`, into the
 // planes.
-ALWAYS_INLINE void fold_window_part(__m512i* plane, const window_planes& data, int q) {
+[[gnu::always_inline]] inline void fold_window_part(__m512i* plane, const window_planes& data,
+                                                    int q) {
   fold_4_bytes<avx512_ops>(plane, data.half[q / 2] + 32 * (q % 2));
 }
 

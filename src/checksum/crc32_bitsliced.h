@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The engine's widest kernels: many CRC registers bitsliced across vectors,
 // each over its own stretch of a block, then joined into one: 512 in
-// AVX-512's vectors on x86-64, 128 in Advanced SIMD's on 64-bit ARM.
+// AVX-512's vectors and 256 in AVX2's on x86-64, 128 in Advanced SIMD's on
+// 64-bit ARM (with or without EOR3).
 #pragma once
 
 #include <cstddef>

@@ -61,8 +61,8 @@ struct window_rows {
 // its `first` and `first` + 8 in the low half, and `first` + 16 and
 // `first` + 24 in the high half, from `at` on in each stretch.
 template <int bytes>
-ALWAYS_INLINE __m256i load_lanes(const unsigned char* at, std::size_t lane_length, int t,
-                                 int first) {
+[[gnu::always_inline]] inline __m256i load_lanes(const unsigned char* at, std::size_t lane_length,
+                                                 int t, int first) {
   auto load = [&](int y) {
     const unsigned char* from = at + static_cast<std::size_t>(groups * y + t) * lane_length;
     if constexpr (bytes == 8) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
@@ -76,8 +76,8 @@ ALWAYS_INLINE __m256i load_lanes(const unsigned char* at, std::size_t lane_lengt
 // Turns one window of the 32 lanes of group t, from `at` in each stretch,
 // into its 8 rows; of a half window, `bytes` 4, rows 4 to 7 are 0.
 template <int bytes>
-ALWAYS_INLINE void group_rows(const unsigned char* at, std::size_t lane_length, int t,
-                              window_rows& rows) {
+[[gnu::always_inline]] inline void group_rows(const unsigned char* at, std::size_t lane_length,
+                                              int t, window_rows& rows) {
   __m256i x[8];
   for (int k = 0; k < 8; ++k) x[k] = load_lanes<bytes>(at, lane_length, t, k);
   // Bytes: pairs of the group's lanes (2m, 2m + 1), and (2m + 8, 2m + 9), each word
@@ -114,7 +114,7 @@ ALWAYS_INLINE void group_rows(const unsigned char* at, std::size_t lane_length, 
 // `distance` apart in each byte trade places, bit j + distance of row a
 // with bit j of row a + distance, where `mask` holds the bits j.
 template <int distance>
-ALWAYS_INLINE void swap_bits(__m256i* r, int mask) {
+[[gnu::always_inline]] inline void swap_bits(__m256i* r, int mask) {
   const __m256i low = _mm256_set1_epi8(static_cast<char>(mask));
   for (int a = 0; a < groups; ++a) {
     if (a & distance) continue;
@@ -128,7 +128,7 @@ ALWAYS_INLINE void swap_bits(__m256i* r, int mask) {
 // Folds byte p of every lane's window, its rows in `rows`, into the planes
 // (whose names stand at `base`, crc32_bitsliced_fold.h).
 template <int p, int base>
-ALWAYS_INLINE void fold_row(__m256i* plane, const window_rows& rows) {
+[[gnu::always_inline]] inline void fold_row(__m256i* plane, const window_rows& rows) {
   __m256i data[groups];
   for (int t = 0; t < groups; ++t) data[t] = rows.row[p][t];
   swap_bits<4>(data, 0x0F);
@@ -140,8 +140,8 @@ ALWAYS_INLINE void fold_row(__m256i* plane, const window_rows& rows) {
 // Folds byte p of every lane's window, for each p in turn: the planes' names
 // go round the 32 once every four bytes.
 template <int... p>
-ALWAYS_INLINE void fold_rows(__m256i* plane, const window_rows& rows,
-                             std::integer_sequence<int, p...>) {
+[[gnu::always_inline]] inline void fold_rows(__m256i* plane, const window_rows& rows,
+                                             std::integer_sequence<int, p...>) {
   (fold_row<p, 8 * (p % 4)>(plane, rows), ...);
 }
 
@@ -176,7 +176,7 @@ __m256i multiply_slots(__m256i a, const stepped_constant& c) {
 }
 
 // One plain step in each slot: times x mod P.
-ALWAYS_INLINE __m256i slot_step(__m256i crc) {
+[[gnu::always_inline]] inline __m256i slot_step(__m256i crc) {
   const __m256i low_bit =
       _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_and_si256(crc, _mm256_set1_epi32(1)));
   return _mm256_xor_si256(

@@ -41,14 +41,14 @@ constexpr unsigned tested_bits_into(int j) {
   return mask;
 }
 
-// The fold is unrolled whole, so that every plane and tested bit has a
-// fixed name the compiler can keep in a register.
-#define ALWAYS_INLINE [[gnu::always_inline]] inline
+// The fold is unrolled whole, each of its steps always inlined, so that
+// every plane and tested bit has a fixed name the compiler can keep in a
+// register; the kernels' own steps are inlined alike.
 
 // XORs the tested bits in `mask` into `sum`, two at a time.
 template <class ops, unsigned mask>
-ALWAYS_INLINE typename ops::plane xor_tested(typename ops::plane sum,
-                                             const typename ops::plane* tested) {
+[[gnu::always_inline]] inline typename ops::plane xor_tested(typename ops::plane sum,
+                                                             const typename ops::plane* tested) {
   if constexpr (mask == 0) {
     return sum;
   } else {
@@ -65,7 +65,8 @@ ALWAYS_INLINE typename ops::plane xor_tested(typename ops::plane sum,
 // New bit j of the register: into the place of old bit j + 8, or of old
 // bit j - 24, whose value the tested bits already hold.
 template <class ops, int base, int j>
-ALWAYS_INLINE void fold_into_plane(typename ops::plane* plane, const typename ops::plane* tested) {
+[[gnu::always_inline]] inline void fold_into_plane(typename ops::plane* plane,
+                                                   const typename ops::plane* tested) {
   constexpr int place = (base + 8 + j) % 32;
   constexpr unsigned mask = tested_bits_into(j);
   if constexpr (j <= 23) {
@@ -80,8 +81,9 @@ ALWAYS_INLINE void fold_into_plane(typename ops::plane* plane, const typename op
 }
 
 template <class ops, int base, int... j>
-ALWAYS_INLINE void fold_into_planes(typename ops::plane* plane, const typename ops::plane* tested,
-                                    std::integer_sequence<int, j...>) {
+[[gnu::always_inline]] inline void fold_into_planes(typename ops::plane* plane,
+                                                    const typename ops::plane* tested,
+                                                    std::integer_sequence<int, j...>) {
   (fold_into_plane<ops, base, j>(plane, tested), ...);
 }
 
@@ -89,7 +91,8 @@ ALWAYS_INLINE void fold_into_planes(typename ops::plane* plane, const typename o
 // the planes, whose bit j is at plane[(base + j) % 32]; afterwards it is at
 // (base + 8 + j).
 template <class ops, int base>
-ALWAYS_INLINE void fold_byte(typename ops::plane* plane, const typename ops::plane* data) {
+[[gnu::always_inline]] inline void fold_byte(typename ops::plane* plane,
+                                             const typename ops::plane* data) {
   typename ops::plane tested[8];
   for (int i = 0; i < 8; ++i) tested[i] = ops::xor2(plane[(base + i) % 32], data[i]);
   tested[6] = ops::xor2(tested[6], tested[0]);
@@ -100,7 +103,8 @@ ALWAYS_INLINE void fold_byte(typename ops::plane* plane, const typename ops::pla
 // Folds four bytes, bits in data[0] to data[31], into the planes: their
 // names go round the 32 once.
 template <class ops>
-ALWAYS_INLINE void fold_4_bytes(typename ops::plane* plane, const typename ops::plane* data) {
+[[gnu::always_inline]] inline void fold_4_bytes(typename ops::plane* plane,
+                                                const typename ops::plane* data) {
   fold_byte<ops, 0>(plane, data + 0);
   fold_byte<ops, 8>(plane, data + 8);
   fold_byte<ops, 16>(plane, data + 16);

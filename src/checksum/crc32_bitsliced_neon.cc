@@ -60,7 +60,7 @@ struct neon_ops {
 // the same thing; loading the halves apart instead cost the Apple A13 and
 // the Cortex-A53 more than the ZIPs.)
 template <int bytes>
-ALWAYS_INLINE void transpose_round(uint8x16_t* v) {
+[[gnu::always_inline]] inline void transpose_round(uint8x16_t* v) {
   for (int r = 0; r < 16; ++r) {
     if (r & bytes) continue;
     uint8x16_t& a = v[r];
@@ -86,7 +86,7 @@ ALWAYS_INLINE void transpose_round(uint8x16_t* v) {
 // Byte c of v[r] becomes byte r of v[c]: each of the four bits of r
 // swapped with that of c. The swaps commute; halves first schedules best
 // on the Cortex-A53's model.
-ALWAYS_INLINE void transpose_bytes(uint8x16_t* v) {
+[[gnu::always_inline]] inline void transpose_bytes(uint8x16_t* v) {
   transpose_round<8>(v);
   transpose_round<1>(v);
   transpose_round<2>(v);
@@ -97,14 +97,14 @@ ALWAYS_INLINE void transpose_bytes(uint8x16_t* v) {
 // vectors a and b: the bits of a at places with that bit set, and those of
 // b at places with it clear. `mask` holds the places with it set.
 template <int shift>
-ALWAYS_INLINE void swap_bits(uint8x16_t& a, uint8x16_t& b, uint8x16_t mask) {
+[[gnu::always_inline]] inline void swap_bits(uint8x16_t& a, uint8x16_t& b, uint8x16_t mask) {
   const uint8x16_t a_down = vshrq_n_u8(a, shift), b_up = vshlq_n_u8(b, shift);
   a = vbslq_u8(mask, b_up, a);
   b = vbslq_u8(mask, b, a_down);
 }
 
 // Bit j of byte k of v[G] becomes bit G of byte k of v[j], for 8 vectors.
-ALWAYS_INLINE void transpose_bits(uint8x16_t* v) {
+[[gnu::always_inline]] inline void transpose_bits(uint8x16_t* v) {
   for (int g = 0; g < 4; ++g) {
     // Nibbles: shift-and-insert does the swap in two.
     const uint8x16_t low = v[g];
@@ -122,8 +122,9 @@ struct window_planes {
   uint8x16_t plane[128];
 };
 
-ALWAYS_INLINE void transpose_window(const unsigned char* data, std::size_t lane_length,
-                                    std::size_t at, window_planes& out) {
+[[gnu::always_inline]] inline void transpose_window(const unsigned char* data,
+                                                    std::size_t lane_length, std::size_t at,
+                                                    window_planes& out) {
   uint8x16_t by_position[16][8];  // [p][G]: byte p of the 16 lanes of group G
 #pragma GCC unroll 8
   for (int group = 0; group < 8; ++group) {
@@ -175,7 +176,7 @@ struct plane_multiplier {
 // Four Russians: the 16 XORs of each four planes first, then each new
 // plane the XOR of eight of them.
 template <int shift>
-ALWAYS_INLINE void join_bits(uint8x16_t* plane, const plane_multiplier& by) {
+[[gnu::always_inline]] inline void join_bits(uint8x16_t* plane, const plane_multiplier& by) {
   uint8x16_t sums[8][16];  // [g][m]: the XOR of planes 4g + t over bits t of m
   for (int g = 0; g < 8; ++g) {
     sums[g][0] = vdupq_n_u8(0);
@@ -238,7 +239,7 @@ struct stepped_constant {
 // addend(i, k), vector k's multiplier times x^i. Unrolled whole, so that
 // the vectors stay in registers.
 template <int count, class addend_of>
-ALWAYS_INLINE void multiply_slots(uint32x4_t* v, addend_of addend) {
+[[gnu::always_inline]] inline void multiply_slots(uint32x4_t* v, addend_of addend) {
   uint32x4_t product[count];
   for (int k = 0; k < count; ++k) product[k] = vdupq_n_u32(0);
 #pragma GCC unroll 32
@@ -253,7 +254,7 @@ ALWAYS_INLINE void multiply_slots(uint32x4_t* v, addend_of addend) {
 // Adds the later `half` vectors of lanes, slot by slot, to the earlier
 // half times Y to the later half's count of lanes, stepped in `by`.
 template <int half>
-ALWAYS_INLINE void join_halves(uint32x4_t* registers, const stepped_constant& by) {
+[[gnu::always_inline]] inline void join_halves(uint32x4_t* registers, const stepped_constant& by) {
   multiply_slots<half>(registers, [&](int i, int) { return vld1q_dup_u32(&by.power[i]); });
   for (int v = 0; v < half; ++v) registers[v] = veorq_u32(registers[v], registers[v + half]);
 }

@@ -3,7 +3,12 @@
 
 #include "platform.h"
 
+namespace {
+
+// True from a search's first match until the call that finds no more.
 bool search_active = false;
+
+}  // namespace
 
 int next_match(const char* pattern, find_record* record) {
   if (!search_active) {

@@ -4,9 +4,6 @@
 
 #include "find_record.h"
 
-// True from a search's first match until the call that finds no more.
-extern bool search_active;
-
 // Fills `record` with the next file matching `pattern` and returns 1, or
 // returns 0 when no more files match. The first call of a search uses
 // `pattern`; later calls continue that search and ignore it. After a 0 the

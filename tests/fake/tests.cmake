@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# The listing's rules on a fake system, in memory: the real listing, line
-# format, output unit, hints and search front, with no disk and no
+# Both programs' rules on a fake system, in memory: the real listing and
+# check, the saved listing's format, the output unit, the messages, the
+# progress line, the hints and the search front, with no disk and no
 # platform folder.
 add_executable(zeplorn_listing_tests
   src/listing_test.cc src/check/check_test.cc src/output_test.cc src/progress_test.cc tests/fake/fake_platform.cc

@@ -11,12 +11,17 @@ target_sources(zeplorn_unit_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixture.cc)
 gtest_discover_tests(zeplorn_unit_tests DISCOVERY_TIMEOUT 60)
 
-# Faults for the end-to-end tests, put under the program with LD_PRELOAD.
-# It stays out of the sanitizers: it runs before their runtime is up.
-add_library(zeplorn_fault_shim MODULE tests/fault_shim.cc)
-target_compile_options(zeplorn_fault_shim PRIVATE -fno-sanitize=all)
-target_link_options(zeplorn_fault_shim PRIVATE -fno-sanitize=all)
-target_link_libraries(zeplorn_fault_shim PRIVATE ${CMAKE_DL_LIBS})
+# Faults for the end-to-end tests, put under the program with LD_PRELOAD,
+# as Linux's loader takes it. It stays out of the sanitizers: it runs
+# before their runtime is up. On another POSIX system the tests that need
+# it are left out.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  add_library(zeplorn_fault_shim MODULE tests/fault_shim.cc)
+  target_compile_options(zeplorn_fault_shim PRIVATE -fno-sanitize=all)
+  target_link_options(zeplorn_fault_shim PRIVATE -fno-sanitize=all)
+  target_link_libraries(zeplorn_fault_shim PRIVATE ${CMAKE_DL_LIBS})
+  set(fault_shim $<TARGET_FILE:zeplorn_fault_shim>)
+endif()
 
 # The end-to-end tests run the program from a test process that forks;
 # qemu-user's i386 guests hang in fork and thread creation, so that build
@@ -24,20 +29,25 @@ target_link_libraries(zeplorn_fault_shim PRIVATE ${CMAKE_DL_LIBS})
 option(ZEPLORN_END_TO_END_TESTS "Build the end-to-end tests, which fork the program" ON)
 if(ZEPLORN_END_TO_END_TESTS)
   add_executable(zeplorn_end_to_end_tests
-    tests/end_to_end_test.cc tests/hints_test.cc tests/hostile_test.cc tests/faults_test.cc
+    tests/end_to_end_test.cc tests/hints_test.cc tests/hostile_test.cc
     tests/scale_test.cc tests/fixture.cc
     tests/patterned_bytes.cc)
   target_include_directories(zeplorn_end_to_end_tests PRIVATE tests src ${ZEPLORN_PLATFORM_DIR})
   target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
-    ZEPLORN_BINARY="$<TARGET_FILE:zeplorn>"
-    ZEPLORN_FAULT_SHIM="$<TARGET_FILE:zeplorn_fault_shim>")
+    ZEPLORN_BINARY="$<TARGET_FILE:zeplorn>")
+  if(fault_shim)
+    target_sources(zeplorn_end_to_end_tests PRIVATE tests/faults_test.cc)
+    target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
+      ZEPLORN_FAULT_SHIM="${fault_shim}")
+    add_dependencies(zeplorn_end_to_end_tests zeplorn_fault_shim)
+  endif()
   target_link_libraries(zeplorn_end_to_end_tests PRIVATE GTest::gtest_main)
   # A program built for another CPU runs under the emulator, as the tests do.
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     target_compile_definitions(zeplorn_end_to_end_tests PRIVATE
       ZEPLORN_EMULATOR="$<JOIN:${CMAKE_CROSSCOMPILING_EMULATOR},|>")
   endif()
-  add_dependencies(zeplorn_end_to_end_tests zeplorn zeplorn_fault_shim)
+  add_dependencies(zeplorn_end_to_end_tests zeplorn)
   gtest_discover_tests(zeplorn_end_to_end_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endif()
 
@@ -60,7 +70,10 @@ endif()
 # one of 20,000 folders side by side within bounded memory too (not under
 # the sanitizers, whose shadow memory is no measure of the program's).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(tree_options --sorted --shim $<TARGET_FILE:zeplorn_fault_shim>)
+set(tree_options --sorted)
+if(fault_shim)
+  list(APPEND tree_options --shim ${fault_shim})
+endif()
 if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
   list(APPEND tree_options --scale)
 endif()
@@ -73,7 +86,10 @@ set_tests_properties(tree_same_as_folders PROPERTIES TIMEOUT 600)
 # A listing checks clean, and each change of the files gets its verdict,
 # in every form a listing is saved in; natively, a sparse file of 10 GB
 # too.
-set(round_trip_options --odd-names --shim $<TARGET_FILE:zeplorn_fault_shim>)
+set(round_trip_options --odd-names)
+if(fault_shim)
+  list(APPEND round_trip_options --shim ${fault_shim})
+endif()
 if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
   list(APPEND round_trip_options --sparse)
 endif()
@@ -91,26 +107,28 @@ add_test(NAME engine_instructions
 
 # The progress line on pseudo-terminals, read by a terminal model: Debian's
 # Python, which has python3-pyte.
-if(NOT CMAKE_CROSSCOMPILING)
+if(NOT CMAKE_CROSSCOMPILING AND fault_shim)
   add_test(NAME progress_terminal
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/progress_terminal_test.py
-            $<TARGET_FILE:zeplorn> $<TARGET_FILE:zeplorn_fault_shim>
+            $<TARGET_FILE:zeplorn> ${fault_shim}
             ${CMAKE_CURRENT_BINARY_DIR}/progress-terminal/files)
   set_tests_properties(progress_terminal PROPERTIES TIMEOUT 180)
 endif()
 
-# The Debian package, for this build's architecture.
-if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-  set(deb_architecture ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
-else()
-  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE deb_architecture
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+# The Debian package, for this build's architecture: Linux's alone.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    set(deb_architecture ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
+  else()
+    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE deb_architecture
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  add_test(NAME deb_package
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/deb_package_test.sh ${CMAKE_CPACK_COMMAND}
+            ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/deb-package-test
+            ${deb_architecture} ${CMAKE_OBJDUMP})
+  set_tests_properties(deb_package PROPERTIES TIMEOUT 120)
 endif()
-add_test(NAME deb_package
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/deb_package_test.sh ${CMAKE_CPACK_COMMAND}
-          ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/deb-package-test
-          ${deb_architecture} ${CMAKE_OBJDUMP})
-set_tests_properties(deb_package PROPERTIES TIMEOUT 120)
 
 # The POSIX port once more, configured as for another POSIX system with
 # POSIX 2008 and nothing of GNU's, and no tool but CMake, make, the compiler
