@@ -25,6 +25,40 @@ unsigned two_digits(const char* text) {
 // The packed date's year field of a year printed as two digits.
 unsigned year_field(unsigned printed) { return (printed + 20) % 100; }
 
+// Reads the decimal digits of `length` bytes of `text` into `*value`.
+// Returns false where they are not digits, or would overflow: a length
+// past 64 bits was never printed.
+bool read_length(const char* text, std::size_t length, std::uint64_t* value) {
+  // Worked out here, not as the digits come: the MS-DOS build has no
+  // 64-bit division.
+  constexpr std::uint64_t most_tenth = ~std::uint64_t{0} / 10;
+  constexpr unsigned most_last_digit = ~std::uint64_t{0} % 10;
+  *value = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!is_digit(text[i])) return false;
+    const unsigned digit = static_cast<unsigned>(text[i] - '0');
+    if (*value > most_tenth || (*value == most_tenth && digit > most_last_digit)) return false;
+    *value = *value * 10 + digit;
+  }
+  return true;
+}
+
+// Reads the eight hex digits at `text` into `*value`. Returns false when
+// they are not hex digits.
+bool read_hex8(const char* text, std::uint32_t* value) {
+  *value = 0;
+  for (int i = 0; i < 8; ++i) {
+    const char c = text[i];
+    const unsigned digit = is_digit(c)            ? unsigned(c - '0')
+                           : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10)
+                           : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
+                                                  : 16;
+    if (digit == 16) return false;
+    *value = *value << 4 | digit;
+  }
+  return true;
+}
+
 // Writes three two-digit fields with `marks` (two characters) between.
 void write_three(line_writer& out, const unsigned (&fields)[3], const char* marks) {
   out.two_digits(fields[0]);
@@ -47,38 +81,38 @@ bool read_three(const char* text, std::size_t length, const char* marks,
   return true;
 }
 
-// A cell of the heading, `heading` left-justified in `places`, or of the
-// rule under it, `places` dashes; the gap after it but for the last.
-void write_head_cell(line_writer& out, const char* heading, std::size_t places, bool dashes,
-                     bool last) {
-  const std::size_t size = dashes ? places : std::strlen(heading);
-  for (std::size_t i = 0; i < size; ++i) out.put(dashes ? '-' : heading[i]);
-  if (!last) out.blanks(places - size + gap);
-}
-
-// The heading's line, or with `dashes` the rule's, in `line`.
-std::size_t format_head_line(char* line, bool dashes) {
-  line_writer out{line};
-  write_head_cell(out, name_heading, name_columns, dashes, false);
-  for (std::size_t i = 0; i < figure_count; ++i)
-    write_head_cell(out, figure_columns[i].heading, figure_columns[i].places, dashes,
-                    i + 1 == figure_count);
-  out.put('\n');
-  return out.length_from(line);
-}
-
-// The longest head line: the widest cells, their gaps and the newline.
+// A line of the head: the heading, or with `dashes` the rule under it,
+// each cell left-justified in its column with the gap after it but for
+// the last. Worked out as the program is compiled, so that both lines are
+// text of their own like any other constant.
 constexpr std::size_t head_size = [] {
   std::size_t size = name_columns + 1;
   for (const figure_column& column : figure_columns) size += gap + column.places;
   return size;
 }();
+struct head_line {
+  char text[head_size];
+  std::size_t length;  // its newline with it
+};
+constexpr head_line make_head_line(bool dashes) {
+  head_line line{};
+  const auto cell = [&](const char* heading, std::size_t places, bool last) {
+    std::size_t size = 0;
+    for (; dashes ? size < places : heading[size] != '\0'; ++size)
+      line.text[line.length++] = dashes ? '-' : heading[size];
+    for (; !last && size < places + gap; ++size) line.text[line.length++] = ' ';
+  };
+  cell(name_heading, name_columns, false);
+  for (std::size_t i = 0; i < figure_count; ++i)
+    cell(figure_columns[i].heading, figure_columns[i].places, i + 1 == figure_count);
+  line.text[line.length++] = '\n';
+  return line;
+}
+constexpr head_line heading = make_head_line(false), rule = make_head_line(true);
 
-// True when `length` bytes of `line` are the head line `dashes` chooses,
-// without its newline.
-bool is_head_line(const char* line, std::size_t length, bool dashes) {
-  char head[head_size];
-  return format_head_line(head, dashes) == length + 1 && std::memcmp(line, head, length) == 0;
+// True when `length` bytes of `line` are `head`, without its newline.
+bool is_head_line(const char* line, std::size_t length, const head_line& head) {
+  return head.length == length + 1 && std::memcmp(line, head.text, length) == 0;
 }
 
 // Reads a file line, right to left: each figure with the blanks that
@@ -93,7 +127,7 @@ bool read_file_line(const char* line, std::size_t length, listing_line* read) {
     const std::size_t size = end - start;
     const std::size_t justified = gap + (size < column.places ? column.places - size : 0);
     if (size == 0 || size > column.most || start < justified ||
-        !column.read(line + start, size, &read->figures) ||
+        !read_figure(column.shown, line + start, size, &read->figures) ||
         !blanks(line + start - justified, justified))
       return false;
     end = start - justified;
@@ -106,66 +140,46 @@ bool read_file_line(const char* line, std::size_t length, listing_line* read) {
 
 }  // namespace
 
-void write_length(line_writer& out, const file_figures& figures) { out.decimal(figures.length); }
-
-bool read_length(const char* text, std::size_t length, file_figures* figures) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (!is_digit(text[i])) return false;
-    const unsigned digit = static_cast<unsigned>(text[i] - '0');
-    // A length past 64 bits was never printed.
-    if (value > (~std::uint64_t{0} - digit) / 10) return false;
-    value = value * 10 + digit;
+void write_figure(line_writer& out, figure shown, const file_figures& figures) {
+  const unsigned date = figures.date, time = figures.time;
+  switch (shown) {
+    case figure::length:
+      out.decimal(figures.length);
+      break;
+    case figure::date:
+      write_three(out, {(date >> 5) & 15u, date & 31u, printed_year(date >> 9)}, "--");
+      break;
+    case figure::time:
+      write_three(out, {time >> 11, (time >> 5) & 63u, (time & 31u) * 2u}, ":.");
+      break;
+    case figure::checksum:
+      out.text("0x");
+      out.hex8(figures.checksum);
+      break;
   }
-  figures->length = value;
-  return true;
 }
 
-void write_date(line_writer& out, const file_figures& figures) {
-  const unsigned date = figures.date;
-  write_three(out, {(date >> 5) & 15u, date & 31u, printed_year(date >> 9)}, "--");
-}
-
-bool read_date(const char* text, std::size_t length, file_figures* figures) {
+bool read_figure(figure shown, const char* text, std::size_t length, file_figures* figures) {
   unsigned fields[3];
-  if (!read_three(text, length, "--", {15, 31, 99}, fields)) return false;
-  figures->date =
-      static_cast<std::uint16_t>(year_field(fields[2]) << 9 | fields[0] << 5 | fields[1]);
-  return true;
-}
-
-void write_time(line_writer& out, const file_figures& figures) {
-  const unsigned time = figures.time;
-  write_three(out, {time >> 11, (time >> 5) & 63u, (time & 31u) * 2u}, ":.");
-}
-
-bool read_time(const char* text, std::size_t length, file_figures* figures) {
-  unsigned fields[3];
-  // The packed time keeps two-second steps: an odd second was never printed.
-  if (!read_three(text, length, ":.", {31, 63, 62}, fields) || fields[2] % 2 != 0) return false;
-  figures->time = static_cast<std::uint16_t>(fields[0] << 11 | fields[1] << 5 | fields[2] / 2);
-  return true;
-}
-
-void write_checksum(line_writer& out, const file_figures& figures) {
-  out.text("0x");
-  out.hex8(figures.checksum);
-}
-
-bool read_checksum(const char* text, std::size_t length, file_figures* figures) {
-  if (length != 10 || text[0] != '0' || text[1] != 'x') return false;
-  std::uint32_t value = 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    const char c = text[i];
-    const unsigned digit = is_digit(c)            ? unsigned(c - '0')
-                           : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10)
-                           : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
-                                                  : 16;
-    if (digit == 16) return false;
-    value = value << 4 | digit;
+  switch (shown) {
+    case figure::length:
+      return read_length(text, length, &figures->length);
+    case figure::date:
+      if (!read_three(text, length, "--", {15, 31, 99}, fields)) return false;
+      figures->date =
+          static_cast<std::uint16_t>(year_field(fields[2]) << 9 | fields[0] << 5 | fields[1]);
+      return true;
+    case figure::time:
+      // The packed time keeps two-second steps: an odd second was never
+      // printed.
+      if (!read_three(text, length, ":.", {31, 63, 62}, fields) || fields[2] % 2 != 0) return false;
+      figures->time = static_cast<std::uint16_t>(fields[0] << 11 | fields[1] << 5 | fields[2] / 2);
+      return true;
+    case figure::checksum:
+      return length == 10 && text[0] == '0' && text[1] == 'x' &&
+             read_hex8(text + 2, &figures->checksum);
   }
-  figures->checksum = value;
-  return true;
+  return false;
 }
 
 file_figures printed_stamp(file_figures figures) {
@@ -176,9 +190,8 @@ file_figures printed_stamp(file_figures figures) {
 }
 
 bool write_heading(line_sink write) {
-  char line[head_size];
-  const bool heading = write(line, format_head_line(line, false));
-  return write(line, format_head_line(line, true)) && heading;
+  const bool heading_ok = write(heading.text, heading.length);
+  return write(rule.text, rule.length) && heading_ok;
 }
 
 bool write_named_line(line_sink write, const char* words, const char* text, std::size_t length) {
@@ -195,7 +208,7 @@ std::size_t format_file_line(char* line, const char* name, const file_figures& f
     char text[32];
     static_assert(sizeof text >= 20);
     line_writer field{text};
-    column.write(field, figures);
+    write_figure(field, column.shown, figures);
     const std::size_t size = field.length_from(text);
     out.blanks(gap + (size < column.places ? column.places - size : 0));
     std::memcpy(out.next, text, size);
@@ -205,31 +218,18 @@ std::size_t format_file_line(char* line, const char* name, const file_figures& f
   return out.length_from(line);
 }
 
-void write_stamp(line_writer& out, const file_figures& figures) {
-  write_date(out, figures);
-  out.blanks(gap);
-  write_time(out, figures);
-}
-
 listing_line read_line(const char* line, std::size_t length) {
   listing_line read{line_kind::foreign, line, 0, {}};
   if (blanks(line, length))
     read.kind = line_kind::blank;
   else if (read_file_line(line, length, &read))
     read.kind = line_kind::file;
-  else if (is_head_line(line, length, false))
+  else if (is_head_line(line, length, heading))
     read.kind = line_kind::heading;
-  else if (is_head_line(line, length, true))
+  else if (is_head_line(line, length, rule))
     read.kind = line_kind::rule;
   else {
-    static const struct {
-      const char* words;
-      line_kind kind;
-    } named[] = {{words_folder, line_kind::folder},
-                 {words_no_folder, line_kind::no_folder},
-                 {words_not_opened, line_kind::no_figures},
-                 {words_not_read, line_kind::no_figures}};
-    for (const auto& form : named) {
+    for (const named_line& form : named_lines) {
       const std::size_t size = std::strlen(form.words);
       if (length <= size || std::memcmp(line, form.words, size) != 0) continue;
       read = {form.kind, line + size, length - size, {}};

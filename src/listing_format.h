@@ -37,36 +37,28 @@ inline constexpr const char* name_heading = "Name";
 inline constexpr std::size_t name_columns = 12;
 inline constexpr std::size_t gap = 2;
 
+// Each figure a line shows, and how it is written: the length in bytes in
+// decimal, the last write's date ("MM-DD-YY") and time ("hh:mm.ss"), and
+// the CRC-32 as 0x and eight hex digits. write_figure and read_figure
+// (listing_format.cc) hold each one's writing and reading side by side.
+enum class figure { length, date, time, checksum };
+
 // A figure's column. Its text never holds a blank, so that a line is read
 // back from its end; it is right-justified in `places`, wider where it must
-// be, up to `most` bytes, and headed by `heading`, left-justified. `read`
-// takes the text of `length` bytes that `write` wrote back into the
-// figures, and returns false where it is not such a text.
+// be, up to `most` bytes, and headed by `heading`, left-justified.
 struct figure_column {
   const char* heading;
   std::size_t places;
   std::size_t most;
-  void (*write)(line_writer& out, const file_figures& figures);
-  bool (*read)(const char* text, std::size_t length, file_figures* figures);
+  figure shown;
 };
 
-void write_length(line_writer& out, const file_figures& figures);
-bool read_length(const char* text, std::size_t length, file_figures* figures);
-void write_date(line_writer& out, const file_figures& figures);
-bool read_date(const char* text, std::size_t length, file_figures* figures);
-void write_time(line_writer& out, const file_figures& figures);
-bool read_time(const char* text, std::size_t length, file_figures* figures);
-void write_checksum(line_writer& out, const file_figures& figures);
-bool read_checksum(const char* text, std::size_t length, file_figures* figures);
-
-// The figures' columns, in the order a line shows them: the length in
-// bytes, the last write's date ("MM-DD-YY") and time ("hh:mm.ss"), and the
-// CRC-32 as 0x and eight hex digits.
+// The figures' columns, in the order a line shows them.
 inline constexpr figure_column figure_columns[] = {
-    {"Length", 10, 20, write_length, read_length},
-    {"Date", 8, 8, write_date, read_date},
-    {"Time", 8, 8, write_time, read_time},
-    {"CRC-32", 10, 10, write_checksum, read_checksum},
+    {"Length", 10, 20, figure::length},
+    {"Date", 8, 8, figure::date},
+    {"Time", 8, 8, figure::time},
+    {"CRC-32", 10, 10, figure::checksum},
 };
 
 inline constexpr std::size_t figure_count = sizeof figure_columns / sizeof figure_columns[0];
@@ -108,6 +100,16 @@ enum class line_kind {
   foreign,     // no part of a listing
 };
 
+// The lines that begin with words, each kind with its words.
+struct named_line {
+  const char* words;
+  line_kind kind;
+};
+inline constexpr named_line named_lines[] = {{words_folder, line_kind::folder},
+                                             {words_no_folder, line_kind::no_folder},
+                                             {words_not_opened, line_kind::no_figures},
+                                             {words_not_read, line_kind::no_figures}};
+
 // Where a line is written: standard output, say. Returns false once it
 // has failed.
 using line_sink = bool (*)(const char* bytes, std::size_t count);
@@ -125,8 +127,12 @@ bool write_named_line(line_sink write, const char* words, const char* text, std:
 // line's length.
 std::size_t format_file_line(char* line, const char* name, const file_figures& figures);
 
-// Writes a file's date and time as its line shows them, the gap between.
-void write_stamp(line_writer& out, const file_figures& figures);
+// Writes one figure of `figures` as its column shows it, unjustified.
+void write_figure(line_writer& out, figure shown, const file_figures& figures);
+
+// Reads one figure, the `length` bytes of `text` that write_figure wrote,
+// into `*figures`. Returns false where they are no such text.
+bool read_figure(figure shown, const char* text, std::size_t length, file_figures* figures);
 
 // A line read back. `text` and `length` are the folder of a folder or
 // no_folder line, or the name of a file or no_figures line, as printed (a

@@ -237,14 +237,7 @@ TEST(ReadLine, ReadsBackEveryLineWritten) {
       EXPECT_EQ(read.figures.date, printed.date);
       EXPECT_EQ(read.figures.time, printed.time);
     }
-    const struct {
-      const char* words;
-      line_kind kind;
-    } named[] = {{words_folder, line_kind::folder},
-                 {words_no_folder, line_kind::no_folder},
-                 {words_not_opened, line_kind::no_figures},
-                 {words_not_read, line_kind::no_figures}};
-    for (const auto& form : named) {
+    for (const named_line& form : named_lines) {
       written.clear();
       write_named_line(gather, form.words, name.data(), name.size());
       const listing_line read = read_line(written.data(), written.size() - 1);

@@ -325,26 +325,35 @@ verdict verdict_on(const entry& file) {
   }
 }
 
+// Writes the figure `shown` of `figures` as the listing prints it; a date
+// with its time.
+void put_figure(line_writer& out, figure shown, const file_figures& figures) {
+  write_figure(out, shown, figures);
+  if (shown != figure::date) return;
+  out.blanks(gap);
+  write_figure(out, figure::time, figures);
+}
+
 // Writes what differs between a file's figures as listed and now, as in
 // "  length 12 -> 14, CRC-32 ...".
 void put_differences(line_writer& out, const file_figures& listed, const file_figures& now) {
   const struct {
     bool differs;
     const char* label;
-    void (*put)(line_writer&, const file_figures&);
-  } figures[] = {
-      {listed.length != now.length, "length ", write_length},
-      {listed.checksum != now.checksum, "CRC-32 ", write_checksum},
-      {listed.date != now.date || listed.time != now.time, "date ", write_stamp},
+    figure shown;
+  } differences[] = {
+      {listed.length != now.length, "length ", figure::length},
+      {listed.checksum != now.checksum, "CRC-32 ", figure::checksum},
+      {listed.date != now.date || listed.time != now.time, "date ", figure::date},
   };
   const char* before = "  ";
-  for (const auto& figure : figures) {
-    if (!figure.differs) continue;
+  for (const auto& difference : differences) {
+    if (!difference.differs) continue;
     out.text(before);
-    out.text(figure.label);
-    figure.put(out, listed);
+    out.text(difference.label);
+    put_figure(out, difference.shown, listed);
     out.text(" -> ");
-    figure.put(out, now);
+    put_figure(out, difference.shown, now);
     before = ", ";
   }
 }

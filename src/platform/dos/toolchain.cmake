@@ -8,13 +8,16 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(ZEPLORN_PLATFORM dos CACHE STRING "" FORCE)
 
 # The compiler's own freestanding <stddef.h> and <stdint.h>, and nothing of
-# the host's C library.
+# the host's C library. Every call passes its first three arguments in
+# registers (-mregparm=3), the runtime's own routines too: in 16-bit code
+# that spares each call its pushes and pops, and keeps the programs within
+# their sizes (ZEPLORN.COM 10 KiB).
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
                 OUTPUT_VARIABLE compiler_include OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(CMAKE_CXX_FLAGS_INIT
   "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -Os \
 -fno-pie -fno-stack-protector -fcf-protection=none -fno-threadsafe-statics \
--ffunction-sections -fdata-sections \
+-ffunction-sections -fdata-sections -mregparm=3 \
 -nostdinc -isystem ${compiler_include} -isystem ${CMAKE_CURRENT_LIST_DIR}/include")
 set(CMAKE_EXE_LINKER_FLAGS_INIT
   "-m16 -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments")
