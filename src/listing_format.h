@@ -75,10 +75,13 @@ inline constexpr std::size_t figures_size = [] {
 // printable form is never longer) and the widest figures.
 inline constexpr std::size_t line_size = find_name_size + figures_size;
 
-// The longest line a listing of this system holds: a folder it opens, or
-// a file line; a longer one is no part of a listing.
+// The longest line a listing of this system holds: a file line, or a
+// folder that could not be listed because its path, a folder's name past
+// the longest the system opens, is too long; a longer one is no part of a
+// listing. A name's printable form is never longer than the name.
 inline constexpr std::size_t longest_listing_line =
-    (open_path_size > line_size ? open_path_size : line_size) + sizeof words_no_folder;
+    (open_path_size + find_name_size > line_size ? open_path_size + find_name_size : line_size) +
+    sizeof words_no_folder;
 
 // A year as a line prints it: two digits, so that the Date column keeps
 // its width past 1999, and 2080 prints as 1980 does. `year_field` is the

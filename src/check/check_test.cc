@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "find_record.h"
+#include "system_limits.h"
 
 namespace {
 
@@ -245,6 +247,28 @@ TEST(CheckListingForms, ReadsEveryFormAListingIsSavedIn) {
         "gone.txt  MISSING\n"
         "Checked 4: 3 OK, 0 CHANGED, 0 DAMAGED, 1 MISSING, 0 UNREADABLE; 0 without figures\n");
   }
+}
+
+// The longest line the listing writes: a folder past the longest path,
+// named where its files would be. The listing that holds it checks.
+TEST(CheckListingForms, ReadsBackTheLongestLineTheListingWrites) {
+  fake_system system;
+  std::string deep = "top/";
+  while (deep.size() + 200 + 1 < open_path_size - 1)
+    system.tree.push_back(deep += std::string(199, 'd') + "/");
+  // As long as a folder the walk lists can be, and a folder of the
+  // longest name in it, which it cannot.
+  system.tree.push_back(deep += std::string(open_path_size - 3 - deep.size(), 'e') + "/");
+  const std::string too_long = deep + std::string(find_name_size - 1, 'f') + "/";
+  system.tree.push_back(too_long);
+  system.folders = {"top"};
+  system.files = {file("a", "abc", "top/")};
+  const fake_result checked = list_change_check(system, "top/**/*", [](fake_system&) {});
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_EQ(checked.out,
+            "Checked 1: 1 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE; 0 without figures\n");
+  const fake_result listed = fake_run(system, {"top/**/*"});
+  EXPECT_NE(listed.out.find("Can't list folder " + too_long + "\n"), std::string::npos);
 }
 
 TEST(CheckListingForms, CountsLinesWithoutFiguresAndChecksNothingOfThem) {

@@ -20,7 +20,8 @@ static_assert(sizeof verdict_words / sizeof verdict_words[0] == verdict_count,
 // The verdict on a file listed with `listed` whose figures are `now` (both
 // as printed_stamp gives them): ok when its length and CRC-32 are as
 // listed, whatever its date; damaged when they differ but its date and
-// time are as listed or an hour apart (a change of daylight saving time),
-// as a failing disk or a bad copy leaves a file; changed when they differ
-// and so does its date.
+// time are as listed, or as a copy leaves them (2 seconds apart, as a FAT
+// disk rounds a time, an hour apart, as a change of daylight saving time
+// does, or both), as a failing disk or a bad copy leaves a file; changed
+// when they differ and so does its date.
 verdict judge(const file_figures& listed, const file_figures& now);

@@ -25,7 +25,14 @@ TEST(Verdict, JudgesByContentsThenByDate) {
       {"an hour later", with(3, 1, 0x166F, 0x78AF), verdict::damaged},
       {"an hour earlier", with(3, 1, 0x166F, 0x68AF), verdict::damaged},
       {"two hours later", with(3, 1, 0x166F, 0x80AF), verdict::changed},
-      {"an hour and two seconds later", with(3, 1, 0x166F, 0x78B0), verdict::changed},
+      // A copy to FAT keeps a time up to the next even second.
+      {"two seconds later", with(3, 1, 0x166F, 0x70B0), verdict::damaged},
+      {"two seconds earlier", with(3, 1, 0x166F, 0x70AE), verdict::damaged},
+      {"four seconds later", with(3, 1, 0x166F, 0x70B1), verdict::changed},
+      {"an hour and two seconds later", with(3, 1, 0x166F, 0x78B0), verdict::damaged},
+      {"an hour less two seconds later", with(3, 1, 0x166F, 0x78AE), verdict::damaged},
+      {"an hour and four seconds later", with(3, 1, 0x166F, 0x78B1), verdict::changed},
+      {"a minute later", with(3, 1, 0x166F, 0x70CF), verdict::changed},
       {"a day later", with(3, 1, 0x1670, 0x70AF), verdict::changed},
       // 23:30 on the last of February, and 00:30 on the 1st of March.
       {"an hour later across a day's end", with(3, 1, 0x1661, 0x03C0), verdict::changed},
