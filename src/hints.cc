@@ -253,3 +253,43 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
   }
   say_end();
 }
+
+void hint_check_arguments(int argc, const char* const*) {
+  if (argc <= 2) return;
+  say_begin();
+  say_number(static_cast<std::size_t>(argc - 1));
+  say(" arguments, but one listing is taken");
+  say_end();
+}
+
+void hint_listing_option(const char* path) {
+  if (!looks_like_option(path)) return;
+  say_begin();
+  say("zepcheck takes one listing and no options: see ");
+  say(shell.check_manual);
+  say_end();
+}
+
+const char* hint_no_file(const char* path) {
+  switch (path_kind_of(path)) {
+    case path_kind::folder:
+      return "a folder";
+    case path_kind::device:
+      return "a device";
+    case path_kind::fifo:
+      return "a FIFO";
+    case path_kind::other:
+      return "not a regular file";
+    default:
+      return nullptr;
+  }
+}
+
+void hint_nothing_found(const char* folder, std::size_t folder_length) {
+  if (folder_length == 0 || folder_error(folder, folder_length) == 0) return;
+  say_begin();
+  say("nothing the listing names is here: its paths, such as ");
+  say_printable(folder, folder_length);
+  say(", are taken from the current folder");
+  say_end();
+}

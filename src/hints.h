@@ -19,3 +19,22 @@ void hint_arguments(int argc, const char* const* argv);
 // Explains why `pattern`, split as `split`, matched nothing, where the
 // listing alone would leave that a puzzle.
 void hint_empty_listing(const char* pattern, pattern_split split);
+
+// The check's hints.
+
+// Explains a wrong count of arguments to the check, `argc` counting the
+// program's name: several get a line, none only the usage line.
+void hint_check_arguments(int argc, const char* const* argv);
+
+// Says, after the refusal of a listing `path` that could not be opened,
+// where it looks like an option, that there are none.
+void hint_listing_option(const char* path);
+
+// Where a listed file `path` is missing because something that is no file
+// has its name: words for what it is ("a folder"), or null.
+const char* hint_no_file(const char* path);
+
+// Says, where nothing the listing names was found, that its paths are
+// taken from the current folder when the first of its folders
+// (`folder_length` bytes of `folder`) is not here.
+void hint_nothing_found(const char* folder, std::size_t folder_length);

@@ -30,6 +30,8 @@ bool list_file(const char* pattern, std::size_t prefix_length, std::size_t shown
   int error;
   const reading result = read_match(pattern, prefix_length, shown_from, record, &figures, &error);
   if (result == reading::output_lost) return false;
+  // The file this listing is being saved in is no file it lists.
+  if (result == reading::own) return true;
   if (result == reading::done) {
     char line[line_size];
     return output_write(line, format_file_line(line, record.name, figures));
@@ -175,7 +177,7 @@ int run_listing(int argc, const char* const* argv) {
     head(state, state.top_length);
   }
 
-  progress_begin();
+  progress_begin("listed", 0);
   walk_folder(state, state.top_length);
   progress_erase();
   // Where nothing matched anywhere in a tree, the top folder's listing, and

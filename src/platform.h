@@ -80,6 +80,12 @@ int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
 // Closes a stream that stream_open opened.
 void stream_close(stream_handle stream);
 
+// True when the open `stream` is the very file that standard output is
+// writing, or that the check's listing (input_open) is read from, where
+// the system can tell: a listing never lists, nor a check judges, a file
+// that changes as it is read.
+bool stream_is_own(stream_handle stream);
+
 // A size the system did not report.
 inline constexpr std::uint64_t unknown_size = ~std::uint64_t{0};
 
@@ -133,6 +139,29 @@ bool folder_next(folder_record* record);
 // Ends a search for folders before its last folder was taken.
 void folder_end(folder_record* record);
 
+// What the check (check/check.h) needs of the system: its listing, read
+// as it comes through a handle of its own, which stays open while the
+// files it lists are read.
+
+// What input_open returns for a folder, which is no listing.
+inline constexpr int input_folder = -1;
+
+// Opens the listing at `path`, or standard input where it is "-": a file,
+// a pipe or a FIFO, anything that reads but a folder. Returns 0, the
+// system's error code, or input_folder.
+int input_open(const char* path);
+
+// Reads up to `size` bytes of the listing into `buffer` and sets `*count`
+// to how many; 0 at its end. Returns 0, or the system's error code.
+int input_read(unsigned char* buffer, std::size_t size, std::size_t* count);
+
+// Takes the listing again from where input_open found it. Returns false
+// where it cannot go back (a pipe): it is then read once.
+bool input_rewind();
+
+// Closes the listing, but never standard input.
+void input_close();
+
 // What the progress line (progress.h) needs of the system.
 
 // Where the progress line may be drawn: `terminal` when standard error is
@@ -156,12 +185,13 @@ std::uint32_t clock_milliseconds();
 // What the process writes, should it be interrupted (Ctrl-C, or asked to
 // end), before it ends as it would have: first the first `*length` bytes
 // of the text given as `erase`, to standard error, then those of the one
-// given as `kept`, to standard output. Each owner sets its length to 0
-// while it writes those bytes itself, so that none is written twice.
-// Where the system stops jobs (Ctrl-Z), the `erase` text is also written
-// before the process stops, and its length set to 0. The lengths may
-// change at any time.
-enum class interrupt_text { erase, kept };
+// given as `kept`, then those of `last`, to standard output (the lines
+// gathered, then the check's summary so far). Each owner sets its length
+// to 0 while it writes those bytes itself, or changes them, so that none
+// is written twice. Where the system stops jobs (Ctrl-Z), the `erase` text
+// is also written before the process stops, and its length set to 0. The
+// lengths may change at any time.
+enum class interrupt_text { erase, kept, last };
 void on_interrupt(interrupt_text which, const char* text, volatile int* length);
 
 // What the engine (checksum/crc32.cc) needs of the system, on 64-bit ARM

@@ -28,15 +28,5 @@ printed_text print_form(char* out, std::size_t room, std::size_t columns, const 
 
 // Passes `count` bytes of `text` in their printable form to `write`, in
 // chunks that end between characters. Returns false once `write` has.
-inline bool write_printable(bool (*write)(const char*, std::size_t), const char* text,
-                            std::size_t count) {
-  char chunk[256];
-  bool ok = true;
-  while (count > 0) {
-    const printed_text part = print_form(chunk, sizeof chunk, any_columns, text, count);
-    ok = write(chunk, part.written) && ok;
-    text += part.read;
-    count -= part.read;
-  }
-  return ok;
-}
+// The same on every system (write_printable.cc), whatever its print_form.
+bool write_printable(bool (*write)(const char*, std::size_t), const char* text, std::size_t count);

@@ -27,13 +27,23 @@ struct progress_state {
   std::uint32_t start, next_draw;
   const char* name;  // of the file being read
   std::uint64_t size, file_bytes, total_bytes;
-  std::uint32_t listed;
+  std::uint32_t listed, total;
+  const char* done;
 };
 progress_state state;
 
 // The text drawn last, to tell a redraw that would change nothing.
 char drawn_text[2 * widest];
 std::size_t drawn_length = 0;
+
+// True when the `length` bytes of `text` are those drawn last. A loop of
+// its own: the MS-DOS build would take in memcmp for it alone.
+bool same_as_drawn(const char* text, std::size_t length) {
+  if (length != drawn_length) return false;
+  for (std::size_t i = 0; i < length; ++i)
+    if (text[i] != drawn_text[i]) return false;
+  return true;
+}
 
 // What takes the line away: a carriage return, blanks over it and the
 // echo after it, and another. The interrupt handler may write it at any
@@ -121,7 +131,13 @@ composed_line compose(char* line, std::size_t room, std::size_t columns, std::ui
   out = {line};
   if (!state.stdout_terminal) {
     out.decimal(state.listed);
-    out.text(" listed  ");
+    if (state.total != 0) {
+      out.text(" of ");
+      out.decimal(state.total);
+    }
+    out.put(' ');
+    out.text(state.done);
+    out.text("  ");
   }
   std::size_t head = out.length_from(line);
   const std::size_t name_length = std::strlen(state.name);
@@ -168,9 +184,7 @@ void draw(std::uint32_t now) {
   }
   const composed_line line = compose(out + used, 2 * widest, columns, now);
   // The same text again, while it still shows, is not written.
-  if (before > 0 && line.length == drawn_length &&
-      std::memcmp(out + used, drawn_text, drawn_length) == 0)
-    return;
+  if (before > 0 && same_as_drawn(out + used, line.length)) return;
   erase_length = 0;
   error_write(out, used + line.length);
   std::memcpy(drawn_text, out + used, line.length);
@@ -191,8 +205,10 @@ void tick() {
 
 }  // namespace
 
-void progress_begin() {
+void progress_begin(const char* done, std::uint32_t total) {
   state = progress_state{};
+  state.done = done;
+  state.total = total;
   erase_length = 0;
   state.on = progress_terminal().terminal;
   if (!state.on) return;

@@ -13,9 +13,11 @@
 
 #include "platform.h"
 
-// Starts the listing's clock and decides whether a line may be drawn at
-// all: standard error a terminal someone watches, standard output no pipe.
-void progress_begin();
+// Starts the run's clock and decides whether a line may be drawn at all:
+// standard error a terminal someone watches, standard output no pipe. The
+// line counts the files done with as `done` ("listed", "checked"), and
+// where `total` is not 0, out of that many.
+void progress_begin(const char* done, std::uint32_t total);
 
 // Notes that the file `name`, open as `stream`, is now being read.
 void progress_file(const char* name, stream_handle stream);

@@ -62,6 +62,12 @@ reading read_match(const char* folder, std::size_t folder_length, std::size_t sh
   if (is_device(record) || !build_open_path(folder, folder_length, record.name) ||
       (*error = stream_open(record, open_path, folder_length, &stream)) != 0)
     return reading::not_opened;
+  // A figure of the file being written, or read as the listing, could
+  // never be right.
+  if (stream_is_own(stream)) {
+    stream_close(stream);
+    return reading::own;
+  }
 
   progress_file(open_path + shown_from, stream);
   std::uint64_t length = 0;

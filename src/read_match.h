@@ -13,6 +13,7 @@ enum class reading {
   done,         // every byte read: the figures are the file's
   not_opened,   // a device, a path too long, or the open failed
   not_read,     // a read failed before the end
+  own,          // the file standard output writes, or the check's listing: never read
   output_lost,  // standard output failed meanwhile: stop at once
 };
 

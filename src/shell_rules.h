@@ -10,4 +10,5 @@ struct shell_rules {
   bool drives;               // C: names a drive
   bool keeps_single_quotes;  // 'x' reaches the program with its quotes
   const char* manual;        // where the program's use is told
+  const char* check_manual;  // where the check's is
 };

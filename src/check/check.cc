@@ -6,6 +6,7 @@
 
 #include "check/listing_reader.h"
 #include "check/verdict.h"
+#include "hints.h"
 #include "line_writer.h"
 #include "listing_format.h"
 #include "messages.h"
@@ -24,6 +25,7 @@ enum class found : std::uint8_t {
   other,       // a file of its name, whose figures (`now`) are not those listed
   same,        // a file of its name with its length and CRC-32
   unreadable,  // a file of its name that could not be opened or read (`error`)
+  own,         // the listing being read, or the file standard output writes: never judged
 };
 struct entry {
   file_figures listed, now;
@@ -63,13 +65,19 @@ struct batch_state {
   std::size_t count, names_used, blocks;
   std::size_t slot_mask;  // the slots in use, less 1
   std::size_t next;       // the listed file looked at first for the next file found
+  std::size_t reported;   // the first listed file of the block not reported yet
   // The folder of the block being read, as printed; the current one where
   // it names none.
   char folder[longest_listing_line];
   std::size_t folder_length;
   bool in_batch;      // the block being read has a block in the batch
   bool after_folder;  // its `Listing for` line came last: the heading is its
-  std::uint32_t lines_done;
+  bool once;          // the listing is read once, as it comes (a pipe)
+  bool pending;       // the line read last is a file the batch had no room for
+  std::uint32_t files_taken;
+  // The folder of the listing's first file, as printed.
+  char first_folder[longest_listing_line];
+  std::size_t first_folder_length;
 };
 batch_state batch;
 
@@ -77,8 +85,14 @@ batch_state batch;
 struct tally_state {
   std::uint32_t files, without_figures;
   std::uint32_t by_verdict[verdict_count];
+  std::uint32_t listed;  // file lines in the listing; 0 where it is read once
 };
 tally_state tally;
+
+// The summary so far, marked as cut short, for an interrupt to write
+// after the verdicts gathered: its length is 0 while it is rewritten.
+char cut_short[200];
+volatile int cut_short_length = 0;
 
 constexpr const char* lost_report = "can't write the report";
 
@@ -100,28 +114,49 @@ int refuse(const char* path, const char* reason, int error, std::uint32_t line =
   return check_unusable;
 }
 
-// Reads the whole listing once, before any file is: where a line is no
-// part of a listing, or none lists a file, nothing is checked. Returns 0,
-// or the exit status after saying why.
+// How a line read ends the check, where it is no part of a listing: 0
+// where it is, or the exit status after saying why.
+int refuse_foreign(const char* path, next_line next, line_kind kind) {
+  if (next != next_line::too_long && kind != line_kind::foreign) return 0;
+  return refuse(path, " is no part of a listing", 0, listing_line_number());
+}
+
+// Opens the listing and, where it can be read again, reads it whole once
+// before any file is: where a line is no part of a listing, or none lists
+// a file, nothing is checked. A listing that comes through a pipe is read
+// once, as the files are checked. Returns 0, or the exit status after
+// saying why.
 int read_through(const char* path) {
-  if (const int error = listing_open(path); error != 0)
-    return refuse(path, ": can't open the listing", error);
+  if (const int error = listing_open(path); error != 0) {
+    if (error == input_folder) return refuse(path, " is a folder, not a listing", 0);
+    refuse(path, ": can't open the listing", error);
+    hint_listing_option(path);
+    return check_unusable;
+  }
+  batch.once = !listing_rewind();
+  if (batch.once) return 0;
   std::uint32_t files = 0;
   const char* line;
   std::size_t length;
   next_line next;
   while ((next = listing_next(&line, &length)) == next_line::line || next == next_line::too_long) {
     const line_kind kind = read_line(line, length).kind;
-    if (next == next_line::too_long || kind == line_kind::foreign) {
+    if (const int status = refuse_foreign(path, next, kind); status != 0) {
       listing_close();
-      return refuse(path, " is no part of a listing", 0, listing_line_number());
+      return status;
     }
     files += kind == line_kind::file;
   }
   const int error = listing_error();
-  listing_close();
-  if (next == next_line::failed) return refuse(path, ": can't read the listing", error);
-  if (files == 0) return refuse(path, ": nothing to check", 0);
+  if (next == next_line::failed || !listing_rewind()) {
+    listing_close();
+    return refuse(path, ": can't read the listing", error);
+  }
+  if (files == 0) {
+    listing_close();
+    return refuse(path, ": nothing to check", 0);
+  }
+  tally.listed = files;
   return 0;
 }
 
@@ -165,6 +200,10 @@ bool add_entry(const listing_line& file) {
   const std::size_t folder_room = batch.in_batch ? 0 : batch.folder_length;
   if (batch.count == check_batch || batch.names_used + folder_room + file.length > names_size)
     return false;
+  if (batch.files_taken++ == 0) {
+    std::memcpy(batch.first_folder, batch.folder, batch.folder_length);
+    batch.first_folder_length = batch.folder_length;
+  }
   if (!batch.in_batch) {
     batch.in_batch = true;
     const auto first = static_cast<std::uint32_t>(batch.count);
@@ -200,40 +239,46 @@ void index_block(const block& files) {
 }
 
 // How far fill_batch took the listing.
-enum class filled { all, more, failed };
+enum class filled { all, more, failed, foreign };
+
+// Takes a line of the listing into the batch. Returns false, leaving it
+// pending, when it is a file the batch has no room for.
+bool take_line(const listing_line& read) {
+  if (read.kind == line_kind::file && !add_entry(read)) return false;
+  if (read.kind == line_kind::folder || (read.kind == line_kind::heading && !batch.after_folder)) {
+    batch.folder_length = read.kind == line_kind::folder ? read.length : 0;
+    std::memcpy(batch.folder, read.text, batch.folder_length);
+    batch.in_batch = false;
+  }
+  if (read.kind != line_kind::blank) batch.after_folder = read.kind == line_kind::folder;
+  tally.without_figures += read.kind == line_kind::no_figures;
+  return true;
+}
 
 // Takes the next lines of the listing into the batch, as many files as it
-// holds. The error code of a read that failed goes in `*error`.
-filled fill_batch(const char* path, int* error) {
+// holds, the line left pending by the batch before first.
+filled fill_batch() {
   batch.count = batch.names_used = batch.blocks = 0;
   batch.in_batch = false;
-  if ((*error = listing_open(path)) != 0) return filled::failed;
   const char* line;
   std::size_t length;
-  next_line next;
-  filled result = filled::all;
-  while ((next = listing_next(&line, &length)) == next_line::line) {
-    if (listing_line_number() <= batch.lines_done) continue;
-    const listing_line read = read_line(line, length);
-    if (read.kind == line_kind::file && !add_entry(read)) {
-      result = filled::more;
-      break;
-    }
-    batch.lines_done = listing_line_number();
-    if (read.kind == line_kind::folder ||
-        (read.kind == line_kind::heading && !batch.after_folder)) {
-      batch.folder_length = read.kind == line_kind::folder ? read.length : 0;
-      std::memcpy(batch.folder, read.text, batch.folder_length);
-      batch.in_batch = false;
-    }
-    if (read.kind != line_kind::blank) batch.after_folder = read.kind == line_kind::folder;
-    tally.without_figures += read.kind == line_kind::no_figures;
+  if (batch.pending) {
+    listing_current(&line, &length);
+    batch.pending = false;
+    take_line(read_line(line, length));
   }
-  *error = listing_error();
-  listing_close();
-  // The listing read whole before may not have been the same since.
-  if (result == filled::all && next != next_line::end) return filled::failed;
-  return result;
+  next_line next;
+  while ((next = listing_next(&line, &length)) == next_line::line || next == next_line::too_long) {
+    const listing_line read = read_line(line, length);
+    // Read whole before, the listing was no other; as it comes, it is
+    // looked at now.
+    if (next == next_line::too_long || read.kind == line_kind::foreign) return filled::foreign;
+    if (!take_line(read)) {
+      batch.pending = true;
+      return filled::more;
+    }
+  }
+  return next == next_line::end ? filled::all : filled::failed;
 }
 
 // The listed file after `number` in the table whose name is that of
@@ -257,7 +302,9 @@ void match_file(std::uint32_t first, reading result, const file_figures& now, in
     if (listed.state == found::nothing && !first_unfound) first_unfound = &listed;
   }
   if (!first_unfound) return;
-  first_unfound->state = result == reading::done ? found::other : found::unreadable;
+  first_unfound->state = result == reading::done  ? found::other
+                         : result == reading::own ? found::own
+                                                  : found::unreadable;
   first_unfound->now = now;
   first_unfound->error = error;
 }
@@ -275,54 +322,6 @@ std::uint32_t listed_as(const block& files, const char* printed, std::size_t len
   const std::uint32_t number = slots[slot_of(printed, length, 0)];
   if (number != 0) batch.next = number;
   return number;
-}
-
-// Reads each file of the folder of `files` whose name prints as one of
-// theirs does. Returns false once standard output has failed.
-bool search_folder(const block& files) {
-  static char pattern[open_path_size + 4];
-  const char* folder = names + files.folder_at;
-  // A folder no path here can hold: its files are missing.
-  if (files.folder_length >= open_path_size) return true;
-  std::memcpy(pattern, folder, files.folder_length);
-  std::memcpy(pattern + files.folder_length, "*.*", 4);
-  index_block(files);
-  batch.next = files.first;
-  find_record record;
-  while (next_match(pattern, &record)) {
-    char printed[find_name_size];
-    std::size_t length =
-        print_form(printed, sizeof printed, any_columns, record.name, std::strlen(record.name))
-            .written;
-    // The blanks that end a name do not show in a listing.
-    while (length > 0 && printed[length - 1] == ' ') --length;
-    const std::uint32_t first = listed_as(files, printed, length);
-    if (first == 0) continue;
-    file_figures now{};
-    int error;
-    const reading result = read_match(folder, files.folder_length, 0, record, &now, &error);
-    if (result == reading::output_lost) {
-      search_reset();
-      return false;
-    }
-    match_file(first, result, printed_stamp(now), error);
-    progress_listed();
-  }
-  return true;
-}
-
-// The verdict on a listed file, from what the check found of it.
-verdict verdict_on(const entry& file) {
-  switch (file.state) {
-    case found::nothing:
-      return verdict::missing;
-    case found::unreadable:
-      return verdict::unreadable;
-    case found::same:
-      return verdict::ok;
-    default:
-      return judge(file.listed, file.now);
-  }
 }
 
 // Writes the figure `shown` of `figures` as the listing prints it; a date
@@ -361,7 +360,7 @@ void put_differences(line_writer& out, const file_figures& listed, const file_fi
 // Prints the line of a file that is not as listed: its path as the listing
 // gives it, its verdict and what differs. Returns false once standard
 // output has failed.
-bool report(const entry& file, const block& files, verdict said) {
+bool report(const entry& file, const block& files, verdict said, const char* words) {
   write_printable(output_write, names + files.folder_at, files.folder_length);
   write_printable(output_write, names + file.name_at, file.name_length);
   char line[256];
@@ -370,7 +369,10 @@ bool report(const entry& file, const block& files, verdict said) {
   out.text(verdict_words[static_cast<std::size_t>(said)]);
   if (said == verdict::unreadable) {
     // A device, or a path too long to open, has no words of the system's.
-    if (file.error != 0) {
+    if (words) {
+      out.blanks(gap);
+      out.text(words);
+    } else if (file.error != 0) {
       out.blanks(gap);
       error_words(file.error, out.next, 100);
       out.next += std::strlen(out.next);
@@ -382,30 +384,38 @@ bool report(const entry& file, const block& files, verdict said) {
   return output_write(line, out.length_from(line));
 }
 
-// Checks the batch's files and reports each that is not as listed, in the
-// listing's order. Returns false once standard output has failed.
-bool check_batch_files() {
-  for (std::size_t i = 0; i < batch.blocks; ++i)
-    if (!search_folder(blocks[i])) return false;
-  bool output_ok = true;
-  for (std::size_t i = 0; i < batch.blocks && output_ok; ++i) {
-    for (std::size_t file = blocks[i].first; file < blocks[i].end && output_ok; ++file) {
-      const verdict said = verdict_on(entries[file]);
-      ++tally.files;
-      ++tally.by_verdict[static_cast<std::size_t>(said)];
-      if (said != verdict::ok) output_ok = report(entries[file], blocks[i], said);
-    }
+// The verdict on a listed file, from what the check found of it.
+verdict verdict_on(const entry& file) {
+  switch (file.state) {
+    case found::nothing:
+      return verdict::missing;
+    case found::unreadable:
+      return verdict::unreadable;
+    case found::same:
+      return verdict::ok;
+    default:
+      return judge(file.listed, file.now);
   }
-  return output_ok;
 }
 
-// Prints the summary: how many files were checked, of each verdict, and
-// how many the listing gave without figures.
-bool summarise() {
-  char line[200];
+// Where a listed file is missing because something that is no file has
+// its name now (a folder, say), words for what it is; otherwise null.
+const char* no_file_words(const entry& file, const block& files) {
+  static char path[open_path_size];
+  if (files.folder_length + file.name_length >= sizeof path) return nullptr;
+  std::memcpy(path, names + files.folder_at, files.folder_length);
+  std::memcpy(path + files.folder_length, names + file.name_at, file.name_length);
+  path[files.folder_length + file.name_length] = '\0';
+  return hint_no_file(path);
+}
+
+// Writes the summary, "Checked N: ...", in `line` (room for 200 bytes),
+// its line ending in `line_end`; `cut` marks it as cut short.
+std::size_t format_summary(char* line, bool cut, const char* line_end) {
   line_writer out{line};
   out.text("Checked ");
   out.decimal(tally.files);
+  if (cut) out.text(", cut short");
   out.text(": ");
   for (std::size_t said = 0; said < verdict_count; ++said) {
     if (said > 0) out.text(", ");
@@ -415,8 +425,95 @@ bool summarise() {
   }
   out.text("; ");
   out.decimal(tally.without_figures);
-  out.text(" without figures\n");
-  return output_write(line, out.length_from(line));
+  out.text(" without figures");
+  out.text(line_end);
+  return out.length_from(line);
+}
+
+// Counts a verdict, and has an interrupt write the summary so far.
+void count(verdict said) {
+  ++tally.files;
+  ++tally.by_verdict[static_cast<std::size_t>(said)];
+  cut_short_length = 0;
+  cut_short_length = static_cast<int>(format_summary(cut_short, true, stdout_kind().line_end));
+}
+
+// Reports the verdict on each listed file of `files` from the first not
+// yet reported, in order, while it is settled: found with its figures,
+// or, where no other listed file prints as it does, found at all; with
+// `all`, every one, the folder read to its end. Returns false once
+// standard output has failed.
+bool report_settled(const block& files, bool all) {
+  for (; batch.reported < files.end; ++batch.reported) {
+    const entry& file = entries[batch.reported];
+    const bool settled = file.state == found::same || file.state == found::own ||
+                         (file.state != found::nothing && !file.alike);
+    if (!all && !settled) return true;
+    if (file.state == found::own) continue;
+    verdict said = verdict_on(file);
+    const char* words = nullptr;
+    if (said == verdict::missing && (words = no_file_words(file, files)) != nullptr)
+      said = verdict::unreadable;
+    count(said);
+    if (said != verdict::ok && !report(file, files, said, words)) return false;
+  }
+  return true;
+}
+
+// Reads each file of the folder of `files` whose name prints as one of
+// theirs does, and reports each listed file's verdict as soon as it is
+// settled, in the listing's order. Returns false once standard output has
+// failed.
+bool check_folder(const block& files) {
+  batch.reported = files.first;
+  static char pattern[open_path_size + 4];
+  const char* folder = names + files.folder_at;
+  // A folder no path here can hold: its files are missing.
+  if (files.folder_length >= open_path_size) return report_settled(files, true);
+  std::memcpy(pattern, folder, files.folder_length);
+  std::memcpy(pattern + files.folder_length, "*.*", 4);
+  index_block(files);
+  batch.next = files.first;
+  find_record record;
+  while (next_match(pattern, &record)) {
+    char printed[find_name_size];
+    std::size_t length =
+        print_form(printed, sizeof printed, any_columns, record.name, std::strlen(record.name))
+            .written;
+    // The blanks that end a name do not show in a listing.
+    while (length > 0 && printed[length - 1] == ' ') --length;
+    const std::uint32_t first = listed_as(files, printed, length);
+    if (first == 0) continue;
+    file_figures now{};
+    int error;
+    const reading result = read_match(folder, files.folder_length, 0, record, &now, &error);
+    if (result == reading::output_lost) {
+      search_reset();
+      return false;
+    }
+    match_file(first, result, printed_stamp(now), error);
+    progress_listed();
+    if (!report_settled(files, false)) {
+      search_reset();
+      return false;
+    }
+  }
+  return report_settled(files, true);
+}
+
+// Checks the batch's files, a block at a time. Returns false once standard
+// output has failed.
+bool check_batch_files() {
+  for (std::size_t i = 0; i < batch.blocks; ++i)
+    if (!check_folder(blocks[i])) return false;
+  return true;
+}
+
+// Prints the summary: how many files were checked, of each verdict, and
+// how many the listing gave without figures.
+bool summarise() {
+  char line[200];
+  return output_write(line, format_summary(line, false, "\n"));
 }
 
 // The exit status once every file is judged: all as listed, or not.
@@ -435,30 +532,41 @@ int run_check(int argc, const char* const* argv) {
     const char usage[] = "Usage: ZEPCHECK [listing]\n";
     if (!output_write(usage, sizeof usage - 1) || !output_flush())
       output_report_failure(lost_report);
+    hint_check_arguments(argc, argv);
     return check_unusable;
   }
   const char* path = argv[1];
-  if (const int status = read_through(path); status != 0) return status;
-
   batch = batch_state{};
   tally = tally_state{};
-  progress_begin();
+  if (const int status = read_through(path); status != 0) return status;
+
+  cut_short_length = 0;
+  on_interrupt(interrupt_text::last, cut_short, &cut_short_length);
+  progress_begin("checked", tally.listed);
   filled state = filled::more;
   bool output_ok = true;
-  int error = 0;
   while (state == filled::more && output_ok) {
-    state = fill_batch(path, &error);
+    state = fill_batch();
     output_ok = batch.count == 0 || check_batch_files();
   }
   progress_erase();
-  if (state == filled::failed) {
+  cut_short_length = 0;
+  const int error = listing_error();
+  listing_close();
+  if (state == filled::failed || state == filled::foreign) {
     output_flush();
-    return refuse(path, ": can't read the listing", error);
+    return state == filled::foreign
+               ? refuse(path, " is no part of a listing", 0, listing_line_number())
+               : refuse(path, ": can't read the listing", error);
   }
+  if (batch.files_taken == 0) return refuse(path, ": nothing to check", 0);
   output_ok = output_ok && summarise();
   if (!output_flush() || !output_ok) {
     output_report_failure(lost_report);
     return check_some_bad;
   }
+  if (tally.files > 0 &&
+      tally.by_verdict[static_cast<std::size_t>(verdict::missing)] == tally.files)
+    hint_nothing_found(batch.first_folder, batch.first_folder_length);
   return status_of(tally);
 }

@@ -114,8 +114,7 @@ TEST(CheckVerdicts, ReadOnlyTheListedFilesAndReportInTheListingsOrder) {
     s.files[1].contents = "changed c";
     s.files[3].contents = "changed a";
   });
-  EXPECT_EQ(checked.opened,
-            (std::vector<std::string>{"list.txt", "list.txt", "c.txt", "b.txt", "a.txt"}));
+  EXPECT_EQ(checked.opened, (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
   EXPECT_EQ(checked.out.substr(0, checked.out.find("Checked")),
             "a.txt  DAMAGED  length 3 -> 9, CRC-32 0x352441C2 -> 0x58D38146\n"
             "c.txt  DAMAGED  length 3 -> 9, CRC-32 0x8999971F -> 0xB6DDE06A\n");
@@ -291,7 +290,20 @@ TEST(CheckRefusals, RefusesWhatIsNoListingAndChecksNothing) {
     std::string out, err;
   } const cases[] = {
       {"no argument", {}, listing, 2, "Usage: ZEPCHECK [listing]\n", ""},
-      {"two arguments", {"list.txt", "list.txt"}, listing, 2, "Usage: ZEPCHECK [listing]\n", ""},
+      {"two arguments",
+       {"list.txt", "list.txt"},
+       listing,
+       2,
+       "Usage: ZEPCHECK [listing]\n",
+       "zepcheck: 2 arguments, but one listing is taken\n"},
+      {"an option",
+       {"--help"},
+       listing,
+       2,
+       "",
+       "zepcheck: --help: can't open the listing: fake error 5\n"
+       "zepcheck: zepcheck takes one listing and no options: see man zepcheck\n"},
+      {"a folder", {"top/"}, listing, 2, "", "zepcheck: top/ is a folder, not a listing\n"},
       {"no listing there",
        {"other.txt"},
        listing,
@@ -328,15 +340,107 @@ TEST(CheckRefusals, RefusesWhatIsNoListingAndChecksNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fake_system system = three_files();
+    system.folders = {"top"};
     system.files.push_back(file("list.txt", c.listing));
     const fake_result checked = fake_check(system, c.arguments);
     EXPECT_EQ(checked.status, c.status);
     EXPECT_EQ(checked.out, c.out);
     EXPECT_EQ(checked.err, c.err);
     // Not a file is read before the listing is known good.
-    for (const std::string& path : checked.opened)
-      EXPECT_EQ(path, c.arguments.empty() ? "" : c.arguments[0]);
+    EXPECT_TRUE(checked.opened.empty());
   }
+}
+
+// A listing saved among the files it lists leaves itself out, and the
+// check never judges the listing it reads: one saved before either rule,
+// with its own half-written figures, checks clean too.
+TEST(CheckOwnFiles, AListingSavedAmongItsFilesChecksClean) {
+  fake_system system = three_files();
+  system.files.push_back(file("files.lst", "Name   half written"));
+  system.output_file = "files.lst";
+  const fake_result listed = fake_run(system, {"*"});
+  EXPECT_EQ(listed.out.find("files.lst"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.opened, (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "files.lst"}));
+
+  system.output_file = "";
+  for (const bool saved_before : {false, true}) {
+    SCOPED_TRACE(saved_before);
+    std::string listing = listed.out;
+    if (saved_before) listing += "files.lst             19  03-15-91  14:05.30  0x12345678\n";
+    system.files.back().contents = listing;
+    const fake_result checked = fake_check(system, {"files.lst"});
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out, all_ok);
+  }
+}
+
+// Each verdict goes out as soon as it is settled, and an interrupt writes
+// those found and the summary so far, marked as cut short. A missing file
+// is settled only once its folder is read to its end.
+TEST(CheckInterrupted, KeepsTheVerdictsFoundAndTheirSummary) {
+  fake_system system;
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) system.files.push_back(file(name, name));
+  system.milliseconds_per_read = 10;
+  const fake_result checked = list_change_check(system, "*", [](fake_system& s) {
+    s.files[1].contents = "B";  // b, damaged
+    s.files[5].name = "gone";   // f
+    s.interrupt_at = 45;        // at the fifth file's read, e's
+  });
+  EXPECT_EQ(checked.status, 130);
+  EXPECT_EQ(checked.out,
+            "b  DAMAGED  CRC-32 0x71BEEFF9 -> 0x4AD0CF31\n"
+            "Checked 4, cut short: 3 OK, 0 CHANGED, 1 DAMAGED, 0 MISSING, 0 UNREADABLE; "
+            "0 without figures\n");
+}
+
+// A listing through a pipe or standard input is read once, as it comes,
+// however many batches it fills; a line that is no part of a listing ends
+// the check there.
+TEST(CheckPiped, ChecksAListingReadOnceAsItComes) {
+  fake_system system;
+  for (int i = 0; i < 30; ++i) system.files.push_back(file("f" + std::to_string(i), "x"));
+  const std::string listing = fake_run(system, {"*"}).out;
+  system.standard_input = listing;
+  fake_result checked = fake_check(system, {"-"});
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_EQ(checked.out,
+            "Checked 30: 30 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE; 0 without "
+            "figures\n");
+
+  system.files.push_back(file("list.txt", listing + "total 30\n"));
+  system.listing_piped = true;
+  checked = fake_check(system, {"list.txt"});
+  EXPECT_EQ(checked.status, 2);
+  EXPECT_EQ(checked.out, "");
+  EXPECT_EQ(checked.err, "zepcheck: list.txt: line 33 is no part of a listing\n");
+  EXPECT_EQ(checked.opened.size(), 30u);
+}
+
+// What became of a listed name is said as it is: a folder that has taken
+// its place is no missing file.
+TEST(CheckNames, SaysWhatHasTakenAListedFilesPlace) {
+  fake_system system = three_files();
+  const fake_result checked = list_change_check(system, "*.txt", [](fake_system& s) {
+    s.files.erase(s.files.begin() + 1);
+    s.folders = {"b.txt"};
+  });
+  EXPECT_EQ(checked.out,
+            "b.txt  UNREADABLE  a folder\n"
+            "Checked 3: 2 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 1 UNREADABLE; 0 without figures\n");
+}
+
+// Where nothing the listing names is here and its folder is not either,
+// the check says whence its paths are taken.
+TEST(CheckNames, SaysWhencePathsAreTakenWhereNothingIsFound) {
+  fake_system system;
+  system.folders = {"photos"};
+  system.files = {file("a.jpg", "abc", "photos/")};
+  const fake_result checked =
+      list_change_check(system, "photos/*", [](fake_system& s) { s.folders.clear(); });
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.err,
+            "zepcheck: nothing the listing names is here: its paths, such as photos/, are taken "
+            "from the current folder\n");
 }
 
 TEST(CheckOutput, ALostOutputEndsTheCheckWithStatusOne) {

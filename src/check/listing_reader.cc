@@ -10,12 +10,11 @@ namespace {
 enum class encoding { unknown, utf8, utf16le, utf16be };
 
 struct reader {
-  stream_handle stream;
   encoding form;
   unsigned char buffer[512];
   const unsigned char* next;  // the bytes read and not yet taken
   std::size_t left;
-  bool at_end;  // the last read was short: nothing is left after `left`
+  bool at_end;  // a read found the end: nothing is left after `left`
   int error;
   std::uint32_t number;
   std::uint16_t high_surrogate;  // of a UTF-16 pair, waiting for its other half
@@ -25,16 +24,27 @@ struct reader {
 };
 reader in;
 
+// Reads until at least `count` bytes are read and not yet taken, or the
+// listing ends, keeping those not taken at the buffer's start. Returns
+// false where a read failed (`in.error`).
+bool read_at_least(std::size_t count) {
+  if (in.left >= count || in.at_end) return true;
+  std::memmove(in.buffer, in.next, in.left);
+  in.next = in.buffer;
+  while (in.left < count && !in.at_end) {
+    std::size_t got = 0;
+    in.error = input_read(in.buffer + in.left, sizeof in.buffer - in.left, &got);
+    if (in.error != 0) return false;
+    // A pipe gives what it has: only a read of nothing is the end.
+    in.at_end = got == 0;
+    in.left += got;
+  }
+  return true;
+}
+
 // Reads on where no byte read is left. Returns false at the end or where a
 // read failed (`in.error`).
-bool read_on() {
-  if (in.left > 0) return true;
-  if (in.at_end) return false;
-  in.error = stream_read(in.stream, in.buffer, sizeof in.buffer, &in.next, &in.left);
-  if (in.error != 0) return false;
-  in.at_end = in.left < sizeof in.buffer;
-  return in.left > 0;
-}
+bool read_on() { return read_at_least(1) && in.left > 0; }
 
 // Takes the next byte read. Returns false at the end or where a read
 // failed.
@@ -123,26 +133,24 @@ int take_utf16_character() {
 }
 
 // Learns the listing's encoding from its byte order mark, and takes the
-// mark.
+// mark: its first bytes are looked at before any is taken, however few a
+// read gives.
 void take_mark() {
   in.form = encoding::utf8;
-  unsigned char first;
-  if (!take_byte(&first)) return;
-  const bool could_be_mark = first == 0xEF || first == 0xFF || first == 0xFE;
-  unsigned char second;
-  if (!could_be_mark || !take_byte(&second)) {
-    in.next -= 1, in.left += 1;
-    return;
+  if (!read_at_least(3)) return;
+  const unsigned char* first = in.next;
+  std::size_t mark = 0;
+  if (in.left >= 2 && first[0] == 0xFF && first[1] == 0xFE) {
+    in.form = encoding::utf16le;
+    mark = 2;
+  } else if (in.left >= 2 && first[0] == 0xFE && first[1] == 0xFF) {
+    in.form = encoding::utf16be;
+    mark = 2;
+  } else if (in.left >= 3 && first[0] == 0xEF && first[1] == 0xBB && first[2] == 0xBF) {
+    mark = 3;
   }
-  if (first == 0xFF && second == 0xFE) in.form = encoding::utf16le;
-  if (first == 0xFE && second == 0xFF) in.form = encoding::utf16be;
-  if (in.form != encoding::utf8) return;
-  unsigned char third;
-  if (first == 0xEF && second == 0xBB && take_byte(&third)) {
-    if (third == 0xBF) return;
-    in.next -= 1, in.left += 1;
-  }
-  in.next -= 2, in.left += 2;
+  in.next += mark;
+  in.left -= mark;
 }
 
 }  // namespace
@@ -154,7 +162,19 @@ int listing_open(const char* path) {
   in.number = 0;
   in.high_surrogate = 0;
   in.form = encoding::unknown;
-  return stream_open(find_record{}, path, 0, &in.stream);
+  in.next = in.buffer;
+  return input_open(path);
+}
+
+bool listing_rewind() {
+  in.left = 0;
+  in.at_end = false;
+  in.error = 0;
+  in.number = 0;
+  in.high_surrogate = 0;
+  in.form = encoding::unknown;
+  in.next = in.buffer;
+  return input_rewind();
 }
 
 next_line listing_next(const char** line, std::size_t* length) {
@@ -173,8 +193,13 @@ next_line listing_next(const char** line, std::size_t* length) {
   return in.overflow ? next_line::too_long : next_line::line;
 }
 
+void listing_current(const char** line, std::size_t* length) {
+  *line = in.line;
+  *length = in.length;
+}
+
 std::uint32_t listing_line_number() { return in.number; }
 
 int listing_error() { return in.error; }
 
-void listing_close() { stream_close(in.stream); }
+void listing_close() { input_close(); }

@@ -2,8 +2,9 @@
 // A saved listing, read line by line as UTF-8 whatever it was saved as:
 // UTF-8 with or without a byte order mark, or UTF-16 with one (as
 // PowerShell's `>` writes), its lines ended by LF or CR LF. It is read
-// through a stream of its own, which is closed while the files it lists
-// are read: the system has one stream open at a time.
+// through the system's input for it (platform.h), apart from the files it
+// lists: from a file, read twice where it can be, or as it comes from a
+// pipe or standard input.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,13 @@
 
 #include "listing_format.h"
 
-// Opens the listing at `path`. Returns 0, or the system's error code.
+// Opens the listing at `path` ("-": standard input). Returns 0, the
+// system's error code, or input_folder.
 int listing_open(const char* path);
+
+// Takes the listing again from its first line. Returns false where it
+// cannot (a pipe).
+bool listing_rewind();
 
 // What listing_next found.
 enum class next_line {
@@ -24,6 +30,9 @@ enum class next_line {
 
 // Reads the next line: `*line` and `*length` hold it until the next call.
 next_line listing_next(const char** line, std::size_t* length);
+
+// The line listing_next gave last, again.
+void listing_current(const char** line, std::size_t* length);
 
 // The number of the line listing_next gave last, from 1.
 std::uint32_t listing_line_number();

@@ -23,6 +23,38 @@ std::uint32_t now = 0;               // the clock
 // What the progress line gave to be written should the job stop.
 const char* stop_text = nullptr;
 volatile int* stop_length = nullptr;
+// What an interrupt writes, by interrupt_text.
+const char* interrupt_texts[3];
+volatile int* interrupt_lengths[3];
+
+// The check's listing: a file's number, or standard input; how far it is
+// read; and the file standard output writes.
+constexpr std::size_t no_file = ~std::size_t{0};
+constexpr std::size_t from_standard_input = no_file - 1;
+std::size_t input_file = no_file;
+std::size_t input_at = 0;
+std::size_t output_file = no_file;
+
+// The file of `path`, as a path names it, or no_file.
+std::size_t file_at(const std::string& path) {
+  for (std::size_t i = 0; i < disk.files.size(); ++i)
+    if (disk.files[i].folder + disk.files[i].name == path) return i;
+  return no_file;
+}
+
+// Ends the run as an interrupt would: its texts written, then the
+// process gone, as a signal leaves it.
+struct interrupted {};
+void interrupt() {
+  error_write(interrupt_texts[0] ? interrupt_texts[0] : "",
+              interrupt_lengths[0] ? static_cast<std::size_t>(*interrupt_lengths[0]) : 0);
+  for (int which = 1; which < 3; ++which) {
+    if (!interrupt_lengths[which] || *interrupt_lengths[which] <= 0) continue;
+    seen.out.append(interrupt_texts[which], static_cast<std::size_t>(*interrupt_lengths[which]));
+    *interrupt_lengths[which] = 0;
+  }
+  throw interrupted{};
+}
 
 constexpr int no_more_files = 18;
 constexpr int cannot_open = 5;
@@ -96,6 +128,7 @@ int stream_read(stream_handle stream, unsigned char*, std::size_t size, const un
   long long& at = read_so_far[static_cast<std::size_t>(stream)];
   now += disk.milliseconds_per_read;
   ++seen.reads;
+  if (disk.interrupt_at != 0 && now >= disk.interrupt_at) interrupt();
   if (disk.stop_at != 0 && now >= disk.stop_at && stop_length) {
     disk.stop_at = 0;
     error_write(stop_text, static_cast<std::size_t>(*stop_length));
@@ -114,6 +147,42 @@ int stream_read(stream_handle stream, unsigned char*, std::size_t size, const un
 }
 
 void stream_close(stream_handle) { --open_now; }
+
+bool stream_is_own(stream_handle stream) {
+  const auto file = static_cast<std::size_t>(stream);
+  return file == input_file || file == output_file;
+}
+
+int input_open(const char* path) {
+  input_at = 0;
+  if (std::strcmp(path, "-") == 0) {
+    input_file = from_standard_input;
+    return 0;
+  }
+  if (folder_error(path, std::strlen(path)) == 0 && std::strlen(path) > 0) return input_folder;
+  input_file = file_at(path);
+  if (input_file == no_file) return cannot_open;
+  return disk.files[input_file].cannot_open ? cannot_open : 0;
+}
+
+int input_read(unsigned char* buffer, std::size_t size, std::size_t* count) {
+  const std::string& text =
+      input_file == from_standard_input ? disk.standard_input : disk.files[input_file].contents;
+  // A pipe gives a few bytes at a time.
+  const std::size_t most = disk.listing_piped || input_file == from_standard_input ? 7 : size;
+  *count = std::min({size, most, text.size() - input_at});
+  std::memcpy(buffer, text.data() + input_at, *count);
+  input_at += *count;
+  return 0;
+}
+
+bool input_rewind() {
+  if (disk.listing_piped || input_file == from_standard_input) return false;
+  input_at = 0;
+  return true;
+}
+
+void input_close() { input_file = no_file; }
 
 std::uint64_t stream_size(stream_handle stream) {
   return disk.files[static_cast<std::size_t>(stream)].contents.size();
@@ -204,6 +273,8 @@ terminal_view progress_terminal() {
 std::uint32_t clock_milliseconds() { return now; }
 
 void on_interrupt(interrupt_text which, const char* text, volatile int* length) {
+  interrupt_texts[static_cast<int>(which)] = text;
+  interrupt_lengths[static_cast<int>(which)] = length;
   if (which != interrupt_text::erase) return;
   stop_text = text;
   stop_length = length;
@@ -220,10 +291,17 @@ fake_result run_on(int (*program)(int, const char* const*), const fake_system& g
   read_so_far.assign(disk.files.size(), 0);
   now = 0;
   stop_length = nullptr;
+  for (int which = 0; which < 3; ++which) interrupt_lengths[which] = nullptr;
+  input_file = no_file;
+  output_file = file_at(disk.output_file);
   std::vector<const char*> argv = {"zeplorn"};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
-  seen.status = program(static_cast<int>(arguments.size() + 1), argv.data());
+  try {
+    seen.status = program(static_cast<int>(arguments.size() + 1), argv.data());
+  } catch (const interrupted&) {
+    seen.status = 130;
+  }
   return seen;
 }
 

@@ -51,6 +51,14 @@ struct fake_system {
   // A Ctrl-Z at the first read from this time on (0: none), as the system
   // stops a job: the erase text written, and its length set to 0.
   std::uint32_t stop_at = 0;
+  // The file standard output writes, as a path names it; none where empty.
+  std::string output_file;
+  // The check's listing through a pipe: read once, a few bytes at a time.
+  bool listing_piped = false;
+  std::string standard_input;  // what `-` reads, as a pipe
+  // An interrupt at the first read from this time on (0: none): what the
+  // process writes then is the run's last output, and its status 130.
+  std::uint32_t interrupt_at = 0;
 };
 
 struct fake_result {

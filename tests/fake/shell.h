@@ -4,4 +4,5 @@
 
 #include "shell_rules.h"
 
-inline constexpr shell_rules shell = {true, '/', false, false, false, "man zeplorn"};
+inline constexpr shell_rules shell = {true,  '/',           false,         false,
+                                      false, "man zeplorn", "man zepcheck"};

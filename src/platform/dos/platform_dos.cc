@@ -52,11 +52,12 @@ constexpr std::uint16_t bios_ticks = 0x6C;    // double word: timer ticks since 
 }  // namespace
 
 // What the Ctrl-C handler writes, by interrupt_text (the progress line's
-// erasing text to handle 2, then the listing's whole lines to handle 1),
+// erasing text to handle 2, then the whole lines gathered and the check's
+// summary so far to handle 1),
 // and the handler it takes over from. Named for the handler's code below.
 extern "C" {
-const char* break_texts[2];
-volatile int* break_lengths[2];
+const char* break_texts[3];
+volatile int* break_lengths[3];
 std::uint16_t break_previous[2];  // offset, segment
 void on_break();
 }
@@ -87,6 +88,10 @@ on_break:
     movw break_lengths+4, %si
     movw break_texts+4, %dx
     call 2f
+    movw $1, %bx
+    movw break_lengths+8, %si
+    movw break_texts+8, %dx
+    call 2f
     popw %ds
     popw %si
     popw %dx
@@ -106,7 +111,79 @@ on_break:
     .popsection
 )");
 
+namespace {
+
+// The path the latest stream was opened by, and the check's listing's in
+// its canonical form (function 60h): MS-DOS tells a file by its name alone,
+// and has no way to tell the file standard output writes.
+const char* stream_path = "";
+char input_name[128];
+std::uint16_t input_handle = 0;
+std::uint16_t input_start[2];  // where the listing began: low and high words
+
+// The canonical form of `path`, in `name` (128 bytes). Returns false
+// where MS-DOS gives none.
+bool true_name(const char* path, char* name) {
+  bool carry;
+  std::uint16_t ax = 0x6000;
+  asm volatile("int $0x21"
+               : "=@ccc"(carry), "+a"(ax)
+               : "S"(dos_offset(path)), "D"(dos_offset(name))
+               : "memory");
+  return !carry;
+}
+
+}  // namespace
+
+bool stream_is_own(stream_handle) {
+  char name[128];
+  if (input_name[0] == '\0' || !true_name(stream_path, name)) return false;
+  const char* other = input_name;
+  for (const char* c = name; *c == *other; ++c, ++other)
+    if (*c == '\0') return true;
+  return false;
+}
+
+int input_open(const char* path) {
+  input_name[0] = '\0';
+  input_handle = 0;  // standard input
+  if (path[0] != '-' || path[1] != '\0') {
+    dos_registers registers{0x3D00, 0, 0, dos_offset(path)};  // read only
+    if (dos_call(&registers)) {
+      const std::uint16_t error = registers.ax;
+      registers = {0x4300, 0, 0, dos_offset(path)};  // its attributes
+      return !dos_call(&registers) && (registers.cx & 0x10) != 0 ? input_folder : error;
+    }
+    input_handle = registers.ax;
+    if (!true_name(path, input_name)) input_name[0] = '\0';
+  }
+  dos_registers registers{0x4201, input_handle, 0, 0};  // where it is now
+  dos_call(&registers);
+  input_start[0] = registers.ax;
+  input_start[1] = registers.dx;
+  return 0;
+}
+
+int input_read(unsigned char* buffer, std::size_t size, std::size_t* count) {
+  dos_registers registers{0x3F00, input_handle, static_cast<std::uint16_t>(size),
+                          dos_offset(buffer)};
+  if (dos_call(&registers)) return registers.ax;
+  *count = registers.ax;
+  return 0;
+}
+
+bool input_rewind() {
+  dos_registers registers{0x4200, input_handle, input_start[1], input_start[0]};
+  return !is_device_handle(input_handle) && !dos_call(&registers);
+}
+
+void input_close() {
+  if (input_handle != 0) stream_close(input_handle);
+  input_name[0] = '\0';
+}
+
 int stream_open(const find_record&, const char* path, std::size_t, stream_handle* stream) {
+  stream_path = path;
   dos_registers registers{0x3D00, 0, 0, dos_offset(path)};  // read only
   if (dos_call(&registers)) return registers.ax;
   // A name the search did not mark may still open a device (a path

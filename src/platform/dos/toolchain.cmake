@@ -9,15 +9,16 @@ set(ZEPLORN_PLATFORM dos CACHE STRING "" FORCE)
 
 # The compiler's own freestanding <stddef.h> and <stdint.h>, and nothing of
 # the host's C library. Every call passes its first three arguments in
-# registers (-mregparm=3), the runtime's own routines too: in 16-bit code
-# that spares each call its pushes and pops, and keeps the programs within
-# their sizes (ZEPLORN.COM 10 KiB).
+# registers (-mregparm=3), the runtime's own routines too, and the stack
+# keeps the 4-byte alignment a 386 needs, not 16 bytes: in 16-bit code that
+# spares each call its pushes, pops and padding, and keeps the programs
+# within their sizes (ZEPLORN.COM 10 KiB).
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
                 OUTPUT_VARIABLE compiler_include OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(CMAKE_CXX_FLAGS_INIT
   "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -Os \
 -fno-pie -fno-stack-protector -fcf-protection=none -fno-threadsafe-statics \
--ffunction-sections -fdata-sections -mregparm=3 \
+-ffunction-sections -fdata-sections -mregparm=3 -mpreferred-stack-boundary=2 \
 -nostdinc -isystem ${compiler_include} -isystem ${CMAKE_CURRENT_LIST_DIR}/include")
 set(CMAKE_EXE_LINKER_FLAGS_INIT
   "-m16 -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments")

@@ -89,6 +89,8 @@ bool describe_match(std::size_t number, find_record* record) {
     if (S_ISREG(status.st_mode)) {
       found_descriptor = record->descriptor = descriptor;
       record->size = status.st_size;
+      record->device = status.st_dev;
+      record->inode = status.st_ino;
       modified = status.st_mtime;
     } else {
       close(descriptor);

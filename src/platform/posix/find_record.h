@@ -21,6 +21,8 @@ struct find_record {
   int descriptor = -1;
   int open_error = 0;
   std::int64_t size;
+  // The opened file's identity: its device and its number there.
+  std::uint64_t device, inode;
   char name[find_name_size];
 };
 

@@ -71,9 +71,25 @@ int fill(int descriptor, unsigned char* buffer, std::size_t size, std::size_t* c
   return 0;
 }
 
-// Makes `descriptor`, a regular file of `size` bytes, the one being read.
-void begin_stream(int descriptor, off_t size, stream_handle* stream) {
+// A file's identity: its device and its number there; none is all 0.
+struct identity {
+  std::uint64_t device = 0, inode = 0;
+  bool operator==(const identity&) const = default;
+};
+identity stream_identity, input_identity;
+identity output_identity;
+bool output_known = false;
+
+identity identity_of(const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) return {};
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// Makes `descriptor`, a regular file of `size` bytes and the identity
+// `file`, the one being read.
+void begin_stream(int descriptor, off_t size, identity file, stream_handle* stream) {
   *stream = descriptor;
+  stream_identity = file;
 #ifdef POSIX_FADV_SEQUENTIAL  // not every system has it (macOS has not)
   if (size >= sequential_hint_size) posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -84,12 +100,13 @@ void begin_stream(int descriptor, off_t size, stream_handle* stream) {
 }
 
 // What the signal handlers write: the progress line's erasing text, to
-// standard error, then the listing's whole lines, to standard output.
+// standard error, then the whole lines gathered and the check's summary so
+// far, to standard output.
 struct interrupt_write {
   const char* text = nullptr;
   volatile int* length = nullptr;
 };
-interrupt_write interrupt_writes[2];  // by interrupt_text
+interrupt_write interrupt_writes[3];  // by interrupt_text
 
 void write_interrupt_text(interrupt_text which, int descriptor) {
   const interrupt_write& kept = interrupt_writes[static_cast<int>(which)];
@@ -102,6 +119,7 @@ void write_interrupt_text(interrupt_text which, int descriptor) {
 void on_signal(int signal_number) {
   write_interrupt_text(interrupt_text::erase, STDERR_FILENO);
   write_interrupt_text(interrupt_text::kept, STDOUT_FILENO);
+  write_interrupt_text(interrupt_text::last, STDOUT_FILENO);
   // The handler was reset on entry: the signal now ends the process, so
   // that its parent sees how it ended.
   raise(signal_number);
@@ -163,7 +181,7 @@ int stream_open(const find_record& match, const char* path, std::size_t typed_le
   if (match.open_error != 0) return match.open_error;
   borrowed = match.descriptor;
   if (borrowed >= 0) {
-    begin_stream(borrowed, match.size, stream);
+    begin_stream(borrowed, match.size, {match.device, match.inode}, stream);
     return 0;
   }
   char native[open_path_size];
@@ -180,8 +198,66 @@ int stream_open(const find_record& match, const char* path, std::size_t typed_le
     close(descriptor);
     return EINVAL;
   }
-  begin_stream(descriptor, status.st_size, stream);
+  begin_stream(descriptor, status.st_size, identity_of(status), stream);
   return 0;
+}
+
+bool stream_is_own(stream_handle) {
+  // What standard output is, asked once a process: a listing's output
+  // stays where it was.
+  if (!output_known) {
+    struct stat status;
+    if (fstat(STDOUT_FILENO, &status) == 0) output_identity = identity_of(status);
+    output_known = true;
+  }
+  const identity none;
+  return stream_identity != none &&
+         (stream_identity == output_identity || stream_identity == input_identity);
+}
+
+namespace {
+
+int input_descriptor = -1;
+off_t input_start = 0;  // where the listing began, to take it again
+
+}  // namespace
+
+int input_open(const char* path) {
+  const bool standard = std::strcmp(path, "-") == 0;
+  // A FIFO waits for its writer: the listing is what it writes.
+  const int descriptor = standard ? STDIN_FILENO : open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return errno;
+  struct stat status;
+  const int error = fstat(descriptor, &status) != 0 ? errno
+                    : S_ISDIR(status.st_mode)       ? input_folder
+                                                    : 0;
+  if (error != 0) {
+    if (!standard) close(descriptor);
+    return error;
+  }
+  input_descriptor = descriptor;
+  input_identity = identity_of(status);
+  input_start = lseek(descriptor, 0, SEEK_CUR);
+  return 0;
+}
+
+int input_read(unsigned char* buffer, std::size_t size, std::size_t* count) {
+  ssize_t got;
+  while ((got = read(input_descriptor, buffer, size)) < 0 && errno == EINTR) {
+  }
+  if (got < 0) return errno;
+  *count = static_cast<std::size_t>(got);
+  return 0;
+}
+
+bool input_rewind() {
+  return input_start >= 0 && lseek(input_descriptor, input_start, SEEK_SET) == input_start;
+}
+
+void input_close() {
+  if (input_descriptor > STDIN_FILENO) close(input_descriptor);
+  input_descriptor = -1;
+  input_identity = {};
 }
 
 int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,

@@ -7,4 +7,5 @@
 // A POSIX shell expands wildcards and `~` unless they are quoted and takes
 // the quotes away; `/` separates folders; there are no drives; the manual
 // is the man page.
-inline constexpr shell_rules shell = {true, '/', false, false, false, "man zeplorn"};
+inline constexpr shell_rules shell = {true,  '/',           false,         false,
+                                      false, "man zeplorn", "man zepcheck"};

@@ -18,3 +18,8 @@ inline constexpr std::size_t wide_path_size = 32768;
 // or takes it for a device. The path is WTF-8 (wtf8.h). Returns false
 // when it does not fit `wide_path_size` or is not WTF-8.
 bool long_form_path(const char* path, std::size_t typed_length, wchar_t* wide);
+
+// Turns `path`, a whole path as the user typed it (`.\x.lst`, `sub/x.lst`,
+// `C:\dir\x.lst`), into the long form of what the system's rules make of
+// it. Returns false when it does not fit or is not WTF-8.
+bool typed_path(const char* path, wchar_t* wide);

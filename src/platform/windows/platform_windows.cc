@@ -61,13 +61,13 @@ void find_output() {
 }
 
 // What the console's control handler writes before the process ends: the
-// progress line's erasing text, to standard error, then the listing's
-// whole lines, to standard output.
+// progress line's erasing text, to standard error, then the whole lines
+// gathered and the check's summary so far, to standard output.
 struct interrupt_write {
   const char* text = nullptr;
   volatile int* length = nullptr;
 };
-interrupt_write interrupt_writes[2];  // by interrupt_text
+interrupt_write interrupt_writes[3];  // by interrupt_text
 
 // The thread that runs the listing, which the handler's own thread holds
 // still while it writes, so that the two never write the same bytes.
@@ -93,9 +93,11 @@ BOOL WINAPI on_control(DWORD) {
   }
   if (const std::size_t length = take_length(interrupt_text::erase))
     error_write(interrupt_writes[0].text, length);
-  if (const std::size_t length = take_length(interrupt_text::kept)) {
-    std::size_t taken;
-    stdout_write(interrupt_writes[1].text, length, &taken);
+  for (const interrupt_text which : {interrupt_text::kept, interrupt_text::last}) {
+    if (const std::size_t length = take_length(which)) {
+      std::size_t taken;
+      stdout_write(interrupt_writes[static_cast<int>(which)].text, length, &taken);
+    }
   }
   // The next handler, the system's, ends the process as it would have.
   return FALSE;
@@ -139,6 +141,94 @@ int stream_read(stream_handle stream, unsigned char* buffer, std::size_t size,
 }
 
 void stream_close(stream_handle stream) { CloseHandle(reinterpret_cast<HANDLE>(stream)); }
+
+namespace {
+
+// A file's identity: its volume and its number there; none is all 0.
+struct identity {
+  DWORD volume = 0, high = 0, low = 0;
+  bool operator==(const identity&) const = default;
+};
+identity input_identity, output_identity;
+bool output_known = false;
+
+identity identity_of(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information))
+    return {};
+  return {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+}
+
+HANDLE input_handle = INVALID_HANDLE_VALUE;
+bool input_standard = false;
+LARGE_INTEGER input_start;  // where the listing began, to take it again
+
+}  // namespace
+
+bool stream_is_own(stream_handle stream) {
+  if (!output_known) {
+    output_identity = identity_of(GetStdHandle(STD_OUTPUT_HANDLE));
+    output_known = true;
+  }
+  // Asked only where there is a file to tell apart: a console or a pipe
+  // costs no call a file.
+  const identity none;
+  if (output_identity == none && input_identity == none) return false;
+  const identity file = identity_of(reinterpret_cast<HANDLE>(stream));
+  return file != none && (file == output_identity || file == input_identity);
+}
+
+int input_open(const char* path) {
+  input_standard = std::strcmp(path, "-") == 0;
+  if (input_standard) {
+    input_handle = GetStdHandle(STD_INPUT_HANDLE);
+  } else {
+    // A path as the user typed it, every rule of the system's applied, as
+    // any program takes one.
+    static wchar_t wide_path[wide_path_size];
+    if (!typed_path(path, wide_path)) return ERROR_FILENAME_EXCED_RANGE;
+    input_handle =
+        CreateFileW(wide_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (input_handle == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(input_handle, &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      CloseHandle(input_handle);
+      input_handle = INVALID_HANDLE_VALUE;
+      return input_folder;
+    }
+  }
+  input_identity = identity_of(input_handle);
+  LARGE_INTEGER zero{};
+  if (GetFileType(input_handle) != FILE_TYPE_DISK ||
+      !SetFilePointerEx(input_handle, zero, &input_start, FILE_CURRENT))
+    input_start.QuadPart = -1;
+  return 0;
+}
+
+int input_read(unsigned char* buffer, std::size_t size, std::size_t* count) {
+  DWORD got = 0;
+  *count = 0;
+  if (!ReadFile(input_handle, buffer, static_cast<DWORD>(size), &got, nullptr)) {
+    const DWORD error = GetLastError();
+    // A pipe whose writer is gone has ended.
+    return error == ERROR_BROKEN_PIPE ? 0 : static_cast<int>(error);
+  }
+  *count = got;
+  return 0;
+}
+
+bool input_rewind() {
+  return input_start.QuadPart >= 0 &&
+         SetFilePointerEx(input_handle, input_start, nullptr, FILE_BEGIN) != 0;
+}
+
+void input_close() {
+  if (!input_standard && input_handle != INVALID_HANDLE_VALUE) CloseHandle(input_handle);
+  input_handle = INVALID_HANDLE_VALUE;
+  input_identity = {};
+}
 
 std::uint64_t stream_size(stream_handle stream) {
   LARGE_INTEGER size;

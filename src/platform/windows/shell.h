@@ -7,4 +7,4 @@
 // Windows passes wildcards to the program as typed, and cmd.exe passes
 // single quotes too; `\` separates folders; options are written /?; C:
 // is a drive; the README is the manual.
-inline constexpr shell_rules shell = {false, '\\', true, true, true, "the README"};
+inline constexpr shell_rules shell = {false, '\\', true, true, true, "the README", "the README"};
