@@ -3,16 +3,19 @@
 """A listing made by zeplorn checks clean with zepcheck; once the files
 are changed, each gets the verdict its change calls for, whatever form the
 listing was saved in (LF, CR LF, UTF-8 with a byte order mark, UTF-16 of
-either byte order), for one folder and for a tree.
+either byte order), for one folder and for a tree, read from a file or
+through a pipe. A listing saved in the folder it lists leaves itself out
+and checks clean, as does one saved before that rule.
 
     check_round_trip.py WORK SEPARATOR [--odd-names] [--sparse] [--shim SHIM]
-                        [--host HOST_ZEPLORN HOST_ZEPCHECK]
+                        [--many N] [--host HOST_ZEPLORN HOST_ZEPCHECK]
                         -- [EMULATOR...] ZEPLORN ZEPCHECK
 
 SEPARATOR is the one the patterns use. --odd-names adds names that print
 with ? and two that print alike (POSIX); --sparse a sparse file whose
 length has eleven digits; --shim makes a file unreadable through the fault
-shim (Linux); --host checks the listings of the programs tested with the
+shim (Linux), and slows one to interrupt a check; --many checks a listing
+of N files through a pipe; --host checks the listings of the programs tested with the
 host's build, and the host's listings with them: a listing saved on one
 system checks on another.
 """
@@ -27,6 +30,7 @@ options, command = args[:split], args[split + 1:]
 work, separator = os.path.abspath(options[0]), options[1]
 odd_names = "--odd-names" in options
 sparse = "--sparse" in options
+many = int(options[options.index("--many") + 1]) if "--many" in options else 0
 shim = options[options.index("--shim") + 1] if "--shim" in options else None
 emulator = command[:-2]
 zeplorn, zepcheck = ([*emulator, os.path.abspath(program)] for program in command[-2:])
@@ -41,8 +45,10 @@ DAY = 86400
 LISTED = 700000000  # 1992-03-08, as every file is dated when listed
 
 
-def run(program, argument, fault=None):
-    """What `program` prints for `argument`, run in WORK, and its status."""
+def run(program, argument, fault=None, given=None, into=None):
+    """What `program` prints for `argument`, run in WORK, and its status:
+    `given` on its standard input, its standard output into the file
+    `into` where one is named."""
     environment = dict(os.environ, TZ="UTC")
     line = program + [argument]
     if fault:
@@ -51,7 +57,15 @@ def run(program, argument, fault=None):
         else:
             environment.update(LD_PRELOAD=shim, ZEPLORN_FAULT=fault,
                                ASAN_OPTIONS="verify_asan_link_order=0")
-    done = subprocess.run(line, cwd=work, env=environment, capture_output=True, timeout=600)
+    if into:
+        with open(os.path.join(work, into), "wb") as out:
+            done = subprocess.run(line, cwd=work, env=environment, stdout=out,
+                                  stderr=subprocess.PIPE, input=given, timeout=600)
+        with open(os.path.join(work, into), "rb") as saved:
+            done.stdout = saved.read()
+    else:
+        done = subprocess.run(line, cwd=work, env=environment, capture_output=True, input=given,
+                              timeout=600)
     return done.stdout.decode("utf-8", "replace").replace("\r\n", "\n"), done.returncode
 
 
@@ -83,6 +97,8 @@ changes = [
     ("appended.txt", lambda p: rewrite(p, b"appended, and more", LISTED + DAY), "CHANGED"),
     ("deleted.txt", os.remove, "MISSING"),
     ("a name longer than twelve columns.txt", lambda p: rewrite(p, b"x", LISTED), "DAMAGED"),
+    # A copy to FAT keeps a time up to the next even second.
+    ("fat.txt", lambda p: rewrite(p, b"copied, badly", LISTED + 2), "DAMAGED"),
 ]
 if shim:
     changes.append(("locked.txt", None, "UNREADABLE"))
@@ -178,6 +194,68 @@ for pattern, what in ((one_folder, "one folder"), (tree, "a tree")):
         check_forms(listings[pattern], folders[pattern], f"{what}, checked by the host",
                     host[1])
         check_forms(host_listings[pattern], folders[pattern], f"{what}, listed by the host")
+
+# Through a pipe: the listing on standard input, read once.
+out, status = run(zepcheck, "-", given=listings[tree].encode())
+expect(status == 1 and out.count("  DAMAGED") == 3 * sum(v == "DAMAGED" for _, _, v in changes),
+       f"a tree's listing through a pipe: status {status}, {out[-200:]!r}")
+
+
+def listed_names(listing):
+    return [line.split("  ")[0] for line in listing.splitlines()]
+
+
+# A listing saved in the folder it lists leaves itself out and checks
+# clean; one saved before that rule, which lists its own half-written
+# figures, checks clean too.
+write("self/a.txt", b"abc")
+write("self/b.txt", b"bcd")
+listing, status = run(zeplorn, f"self{s}*", into=f"self{s}files.lst")
+expect(status == 0 and "files.lst" not in listed_names(listing),
+       f"a listing saved in its folder leaves itself out: {listing!r}")
+out, status = run(zepcheck, f"self{s}files.lst")
+expect(status == 0 and out.startswith("Checked 2: 2 OK,"),
+       f"a listing saved in its folder checks clean: status {status}, {out!r}")
+with open(os.path.join(work, "self", "files.lst"), "a", newline="") as saved:
+    saved.write("files.lst            100  03-08-92  00:26.40  0x12345678\n")
+out, status = run(zepcheck, f"self{s}files.lst")
+expect(status == 0 and out.startswith("Checked 2: 2 OK,"),
+       f"a listing that lists itself checks clean: status {status}, {out!r}")
+
+if many:
+    for i in range(many):
+        write(f"many/{i:06}", b"%d" % i)
+    listing, _ = run(zeplorn, f"many{s}*")
+    out, status = run(zepcheck, "-", given=listing.encode())
+    expect(status == 0 and out.startswith(f"Checked {many}: {many} OK,"),
+           f"{many} files through a pipe: status {status}, {out[-200:]!r}")
+
+if shim:
+    # An interrupted check keeps the verdicts it found, and says how far it
+    # got; it ends as the signal ends it.
+    import signal
+    import time
+    write("slow/a.txt", b"abc")
+    write("slow/b.bin", b"b" * (64 << 20))
+    listing, _ = run(zeplorn, f"slow{s}*")
+    write("slow/a.txt", b"abd")
+    with open(os.path.join(work, "slow.lst"), "w", newline="") as saved:
+        saved.write(listing)
+    environment = dict(os.environ, TZ="UTC", LD_PRELOAD=shim, ZEPLORN_FAULT="slow:b.bin:100",
+                       ASAN_OPTIONS="verify_asan_link_order=0")
+    line = zepcheck + ["slow.lst"]
+    if line[0].startswith("qemu"):
+        line[1:1] = ["-E", "LD_PRELOAD=" + shim, "-E", "ZEPLORN_FAULT=slow:b.bin:100"]
+    checking = subprocess.Popen(line, cwd=work, env=environment, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+    time.sleep(1.5)
+    checking.send_signal(signal.SIGINT)
+    out, _ = checking.communicate(timeout=60)
+    out = out.decode()
+    expect(checking.returncode == -signal.SIGINT and
+           out.startswith("slow/a.txt  DAMAGED  CRC-32 ") and
+           "\nChecked 1, cut short: 0 OK, 0 CHANGED, 1 DAMAGED, 0 MISSING," in out,
+           f"an interrupted check keeps its verdicts: status {checking.returncode}, {out!r}")
 
 print(f"{len(failures)} failed")
 sys.exit(1 if failures else 0)

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Runs the first instructions of ZEPLORN.COM on an emulated 8086, 286 and
-386, each in a block of memory large enough and in one too small, and
-checks that:
+"""Runs the first instructions of a program (ZEPLORN.COM, ZEPCHECK.COM) on
+an emulated 8086, 286 and 386, each in a block of memory large enough and
+in one too small, and checks that:
   - in too small a block, each CPU prints the memory line with the need in
-    kilobytes and ends with status 1;
+    kilobytes and ends with the program's status for a run that cannot be
+    (ZEPLORN's 1, ZEPCHECK's 2: neither a file's verdict);
   - in a large enough block, the older two print the CPU line and end with
-    status 1, and the 386 reaches the 32-bit start-up with FLAGS as they
+    that status, and the 386 reaches the 32-bit start-up with FLAGS as they
     were and the stack at the linker script's top;
   - nothing is ever written past the block DOS gave, although the stack
     starts, as DOSBox starts it, at the top of the 64 KiB segment.
@@ -20,7 +21,7 @@ that POPF leaves:
   286        bits 12 to 15 always clear in real mode
   386        bits 12 to 14 as written, bit 15 clear
 
-  cpu_check_test.py ZEPLORN.COM ZEPLORN_ELF
+  cpu_check_test.py PROGRAM.COM PROGRAM_ELF NAME STATUS
 """
 import subprocess
 import sys
@@ -28,7 +29,6 @@ import sys
 REGISTERS16 = ["ax", "cx", "dx", "bx", "sp", "bp", "si", "di"]
 CARRY_FLAG = 0x01
 ZERO_FLAG = 0x40
-CPU_LINE = "ZEPLORN needs a 386 or later.\r\n"
 SEGMENT = 0x1000  # where DOS loaded the program, in paragraphs
 
 
@@ -210,7 +210,8 @@ def run(kind, image, paragraphs, entry_386):
 
 
 def main():
-    com, elf = sys.argv[1], sys.argv[2]
+    com, elf, name, status = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+    cpu_line = f"{name} needs a 386 or later.\r\n"
     image = open(com, "rb").read()
     symbols = subprocess.run(["nm", elf], check=True, capture_output=True, text=True).stdout
     addresses = {line.split()[-1]: int(line.split()[0], 16) for line in symbols.splitlines()}
@@ -219,7 +220,7 @@ def main():
     entry_386, stack_top = addresses["cpu_is_386"], addresses["__stack_top"]
     # The need: from the prefix to the stack's top.
     need = (stack_top + 15) // 16
-    memory_line = f"ZEPLORN needs {(stack_top + 1023) // 1024} KB of free memory.\r\n"
+    memory_line = f"{name} needs {(stack_top + 1023) // 1024} KB of free memory.\r\n"
     failures = 0
     for paragraphs, room in ((0x1000, "64 KiB"), (need, "the need exactly"),
                              (need - 1, "a paragraph short"), (0x400, "16 KiB")):
@@ -231,7 +232,7 @@ def main():
                 if paragraphs < need:
                     assert not reached_386, "went on into 32-bit code"
                     assert cpu.output == memory_line, f"printed {cpu.output!r}"
-                    assert cpu.status == 1, f"ended with status {cpu.status}"
+                    assert cpu.status == status, f"ended with status {cpu.status}"
                 elif kind == "386":
                     assert reached_386, f"ended with status {cpu.status}: {cpu.output!r}"
                     assert cpu.flags == start_flags, \
@@ -240,8 +241,8 @@ def main():
                     assert cpu.output == "", f"printed {cpu.output!r}"
                 else:
                     assert not reached_386, "went on into 32-bit code"
-                    assert cpu.output == CPU_LINE, f"printed {cpu.output!r}"
-                    assert cpu.status == 1, f"ended with status {cpu.status}"
+                    assert cpu.output == cpu_line, f"printed {cpu.output!r}"
+                    assert cpu.status == status, f"ended with status {cpu.status}"
                 print(f"PASS {kind}, {room}")
             except AssertionError as error:
                 print(f"FAIL {kind}, {room}: {error}")

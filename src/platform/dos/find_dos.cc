@@ -52,8 +52,11 @@ int find_in_record(std::uint16_t function, std::uint16_t attributes, const char*
       : "=c"(failed), "=b"(error), "+d"(record_offset), "+S"(pattern_offset)
       : "0"(attributes), "D"(function)
       : "ax", "memory", "cc");
-  if (!failed) return 0;
-  return error != 0 ? error : no_more_files;
+  if (failed) return error != 0 ? error : no_more_files;
+  // A zero date, as some tools leave one (no month, no day), prints as the
+  // earliest date, as a date out of range does on every system.
+  if (record->date == 0) record->date = (1 << 5) | 1;
+  return 0;
 }
 
 }  // namespace

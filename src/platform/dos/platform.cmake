@@ -19,12 +19,14 @@ set(dos_linker_script ${ZEPLORN_PLATFORM_DIR}/dos.ld)
 
 # Makes `target` a DOS program: the start-up goes in with its own sources
 # (an archive member would not be taken for the entry point alone), its
-# messages name it as `image` without its extension, it is linked by the
-# linker script, and its flat image is `image`.
-function(make_dos_program target image)
+# messages name it as `image` without its extension, and a machine it
+# cannot run on ends it with `refusal_status`; it is linked by the linker
+# script, and its flat image is `image`.
+function(make_dos_program target image refusal_status)
   target_sources(${target} PRIVATE ${ZEPLORN_PLATFORM_DIR}/start_dos.cc)
   string(REGEX REPLACE "\\..*$" "" name ${image})
-  target_compile_definitions(${target} PRIVATE DOS_PROGRAM_NAME="${name}")
+  target_compile_definitions(${target} PRIVATE DOS_PROGRAM_NAME="${name}"
+                             DOS_REFUSAL_STATUS="${refusal_status}")
   target_link_libraries(${target} PRIVATE zeplorn_core)
   target_link_options(${target} PRIVATE -Wl,-T,${dos_linker_script} -Wl,--no-undefined)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target}.elf
@@ -36,9 +38,9 @@ function(make_dos_program target image)
 endfunction()
 
 target_sources(zeplorn PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_dos.cc)
-make_dos_program(zeplorn ZEPLORN.COM)
+make_dos_program(zeplorn ZEPLORN.COM 1)
 target_sources(zepcheck PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_dos.cc)
-make_dos_program(zepcheck ZEPCHECK.COM)
+make_dos_program(zepcheck ZEPCHECK.COM 2)
 
 # The same listing on the plain loop, for the benchmark beside it
 # (bench/dos_bench.sh); built only when asked for. Its own build of the
@@ -46,7 +48,7 @@ make_dos_program(zepcheck ZEPCHECK.COM)
 add_executable(zeplorn_plain EXCLUDE_FROM_ALL
   ${ZEPLORN_PLATFORM_DIR}/main_dos.cc src/checksum/crc32.cc)
 target_compile_definitions(zeplorn_plain PRIVATE ZEPLORN_PROGRAM=run_listing)
-make_dos_program(zeplorn_plain ZEPPLAIN.COM)
+make_dos_program(zeplorn_plain ZEPPLAIN.COM 1)
 
 # The package: APPINFO\ZEPLORN.LSM, BIN\ZEPLORN.COM and BIN\ZEPCHECK.COM, and the manual and
 # the licence in DOC\ZEPLORN, text with CR LF line ends.

@@ -31,7 +31,8 @@ extern const unsigned char psp_command_tail[128];
 // segment prefix is the segment just past the block; less the program's
 // own segment, that is the block's size in 16-byte paragraphs. Short of
 // what the linker script says is needed, the program says so and ends
-// with status 1, its stack for those two calls of DOS moved down into
+// with the status of a run that cannot be (ZEPLORN's 1, ZEPCHECK's 2, never
+// a verdict's), its stack for those two calls of DOS moved down into
 // the prefix's command tail, which is ours and no longer needed; DOSBox
 // starts every .COM program with its stack at the top of the 64 KiB
 // segment, whatever the block's size. Otherwise the stack moves to where
@@ -83,7 +84,7 @@ cpu_too_old:
     movw $cpu_too_old_message, %dx
     movb $0x09, %ah         # print the text at DS:DX up to its '$'
     int $0x21
-    movw $0x4C01, %ax       # end with status 1
+    movw $0x4C00 + )" DOS_REFUSAL_STATUS R"(, %ax  # end with the status of a run that cannot be
     int $0x21
 cpu_too_old_message:
     .ascii ")" DOS_PROGRAM_NAME R"( needs a 386 or later."
@@ -98,7 +99,7 @@ memory_too_small:
     movw $memory_message, %dx
     movb $0x09, %ah
     int $0x21
-    movw $0x4C01, %ax
+    movw $0x4C00 + )" DOS_REFUSAL_STATUS R"(, %ax
     int $0x21
 memory_message:
     .ascii ")" DOS_PROGRAM_NAME R"( needs "

@@ -7,12 +7,12 @@
 # emulated 8086, 286 and 386, and the package is unpacked and checked.
 add_executable(crc32_test_dos tests/dos/crc32_test_dos.cc)
 target_include_directories(crc32_test_dos PRIVATE tests)
-make_dos_program(crc32_test_dos CRCTEST.COM)
+make_dos_program(crc32_test_dos CRCTEST.COM 1)
 
 # HOLE.COM runs ZEPLORN.COM in a hole of memory of a chosen size.
 add_executable(hole_loader_dos tests/dos/hole_loader_dos.cc)
 target_include_directories(hole_loader_dos PRIVATE ${ZEPLORN_PLATFORM_DIR})
-make_dos_program(hole_loader_dos HOLE.COM)
+make_dos_program(hole_loader_dos HOLE.COM 1)
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/tests/host_zeplorn.cmake)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -44,8 +44,12 @@ add_test(NAME dos_manual_figures
 
 add_test(NAME dos_cpu_check
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/cpu_check_test.py
-          ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM $<TARGET_FILE:zeplorn>)
+          ${CMAKE_CURRENT_BINARY_DIR}/ZEPLORN.COM $<TARGET_FILE:zeplorn> ZEPLORN 1)
 set_tests_properties(dos_cpu_check PROPERTIES TIMEOUT 60)
+add_test(NAME dos_cpu_check_zepcheck
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/cpu_check_test.py
+          ${CMAKE_CURRENT_BINARY_DIR}/ZEPCHECK.COM $<TARGET_FILE:zepcheck> ZEPCHECK 2)
+set_tests_properties(dos_cpu_check_zepcheck PROPERTIES TIMEOUT 60)
 
 add_test(NAME dos_package
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/dos/package_test.py

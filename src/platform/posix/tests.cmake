@@ -91,7 +91,7 @@ if(fault_shim)
   list(APPEND round_trip_options --shim ${fault_shim})
 endif()
 if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
-  list(APPEND round_trip_options --sparse)
+  list(APPEND round_trip_options --sparse --many 20000)
 endif()
 add_test(NAME check_round_trip
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/check_round_trip.py

@@ -93,7 +93,8 @@ BOOL WINAPI on_control(DWORD) {
   }
   if (const std::size_t length = take_length(interrupt_text::erase))
     error_write(interrupt_writes[0].text, length);
-  for (const interrupt_text which : {interrupt_text::kept, interrupt_text::last}) {
+  static const interrupt_text to_output[] = {interrupt_text::kept, interrupt_text::last};
+  for (const interrupt_text which : to_output) {
     if (const std::size_t length = take_length(which)) {
       std::size_t taken;
       stdout_write(interrupt_writes[static_cast<int>(which)].text, length, &taken);
