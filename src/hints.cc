@@ -270,21 +270,6 @@ void hint_listing_option(const char* path) {
   say_end();
 }
 
-const char* hint_no_file(const char* path) {
-  switch (path_kind_of(path)) {
-    case path_kind::folder:
-      return "a folder";
-    case path_kind::device:
-      return "a device";
-    case path_kind::fifo:
-      return "a FIFO";
-    case path_kind::other:
-      return "not a regular file";
-    default:
-      return nullptr;
-  }
-}
-
 void hint_nothing_found(const char* folder, std::size_t folder_length) {
   if (folder_length == 0 || folder_error(folder, folder_length) == 0) return;
   say_begin();

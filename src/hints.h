@@ -30,10 +30,6 @@ void hint_check_arguments(int argc, const char* const* argv);
 // where it looks like an option, that there are none.
 void hint_listing_option(const char* path);
 
-// Where a listed file `path` is missing because something that is no file
-// has its name: words for what it is ("a folder"), or null.
-const char* hint_no_file(const char* path);
-
 // Says, where nothing the listing names was found, that its paths are
 // taken from the current folder when the first of its folders
 // (`folder_length` bytes of `folder`) is not here.

@@ -18,7 +18,8 @@
 //                   (how much standard output is gathered),
 //                   `folder_separator` (the system's own) and
 //                   `check_batch` (how many listed files the check holds
-//                   at once);
+//                   at once) and `names_ignore_case` (whether its search
+//                   finds a name without regard to case);
 //   shell.h         `shell`, what the hints must know of its shell
 //                   (shell_rules.h);
 //   platform.cmake  its sources, among them how names print and the
@@ -31,9 +32,8 @@
 //   hands the arguments to the program it is built for, ZEPLORN_PROGRAM
 //   (run_listing, listing.h, for zeplorn; run_check, check/check.h, for
 //   zepcheck), and ends the process with process_exit and the status it
-//   returns. A port whose hints
-//   source is its own (MS-DOS: none are given) need not supply shell.h,
-//   folder_error or path_kind_of.
+//   returns. A port whose hints source is its own (MS-DOS: none are
+//   given) need not supply shell.h.
 #pragma once
 
 #include <cstddef>
@@ -201,7 +201,7 @@ void on_interrupt(interrupt_text which, const char* text, volatile int* length);
 // it cannot say.
 bool cpu_has_sha3();
 
-// What the hints (hints.h) need of the system.
+// What the hints (hints.h) and the check ask of paths.
 
 // 0 when the folder that the first `length` bytes of `folder` name (the
 // current one when `length` is 0) can be searched; otherwise the system's

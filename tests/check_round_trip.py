@@ -210,7 +210,7 @@ def listed_names(listing):
 # figures, checks clean too.
 write("self/a.txt", b"abc")
 write("self/b.txt", b"bcd")
-listing, status = run(zeplorn, f"self{s}*", into=f"self{s}files.lst")
+listing, status = run(zeplorn, f"self{s}*", into=os.path.join("self", "files.lst"))
 expect(status == 0 and "files.lst" not in listed_names(listing),
        f"a listing saved in its folder leaves itself out: {listing!r}")
 out, status = run(zepcheck, f"self{s}files.lst")
@@ -221,6 +221,32 @@ with open(os.path.join(work, "self", "files.lst"), "a", newline="") as saved:
 out, status = run(zepcheck, f"self{s}files.lst")
 expect(status == 0 and out.startswith("Checked 2: 2 OK,"),
        f"a listing that lists itself checks clean: status {status}, {out!r}")
+
+if separator == "\\":
+    # Every path the listing takes opens a listing on Windows: relative,
+    # with either separator, up and down, and whole with a drive.
+    whole = "Z:" + os.path.join(work, "self", "files.lst").replace("/", "\\")
+    for path in (".\\self\\files.lst", "self/files.lst", "self\\..\\self\\files.lst", whole):
+        out, status = run(zepcheck, path)
+        expect(status == 0 and out.startswith("Checked 2: 2 OK,"),
+               f"the listing {path}: status {status}, {out!r}")
+    # A listed name is found as the system finds it, without regard to case.
+    write("case/readme.txt", b"read me")
+    listing, _ = run(zeplorn, "case\\*")
+    os.rename(os.path.join(work, "case", "readme.txt"), os.path.join(work, "case", "README.TXT"))
+    out, status = run(zepcheck, "-", given=listing.encode())
+    expect(status == 0 and out.startswith("Checked 1: 1 OK,"),
+           f"a name in another case: status {status}, {out!r}")
+
+if odd_names:
+    # A folder whose name prints with ? is found among the folders as it
+    # prints, as a file's name is.
+    write("odd/bell\x07dir/a.txt", b"abc")
+    write("odd/bell\x07dir/deeper/b.txt", b"bcd")
+    listing, _ = run(zeplorn, f"odd{s}**{s}*")
+    out, status = run(zepcheck, "-", given=listing.encode())
+    expect(status == 0 and out.startswith("Checked 2: 2 OK,"),
+           f"a folder that prints with ?: status {status}, {out!r}")
 
 if many:
     for i in range(many):
@@ -256,6 +282,38 @@ if shim:
            out.startswith("slow/a.txt  DAMAGED  CRC-32 ") and
            "\nChecked 1, cut short: 0 OK, 0 CHANGED, 1 DAMAGED, 0 MISSING," in out,
            f"an interrupted check keeps its verdicts: status {checking.returncode}, {out!r}")
+
+if separator == "/":
+    # A folder that may be searched but not read has its files found by
+    # name; one that may not be searched has them unreadable, for its
+    # reason. Run as a user the modes bind: as root, nobody, from a folder
+    # nobody reaches, with a copy of the program.
+    import stat
+    import tempfile
+    with tempfile.TemporaryDirectory() as place:
+        os.chmod(place, 0o755)
+        for folder, name in (("open", "a.txt"), ("shut", "b.txt")):
+            os.makedirs(os.path.join(place, "perm", folder))
+            with open(os.path.join(place, "perm", folder, name), "wb") as out:
+                out.write(name.encode())
+        listed = subprocess.run(zeplorn[:-1] + [zeplorn[-1], "perm/**/*"], cwd=place,
+                                capture_output=True, timeout=600).stdout
+        with open(os.path.join(place, "perm.lst"), "wb") as out:
+            out.write(listed)
+        program = os.path.join(place, "zepcheck")
+        shutil.copy(zepcheck[-1], program)
+        os.chmod(program, 0o755)
+        os.chmod(os.path.join(place, "perm", "open"), 0o311)
+        os.chmod(os.path.join(place, "perm", "shut"), 0)
+        as_other = (lambda: (os.setgid(65534), os.setuid(65534))) if os.geteuid() == 0 else None
+        done = subprocess.run(zepcheck[:-1] + [program, "perm.lst"], cwd=place,
+                              capture_output=True, preexec_fn=as_other, timeout=600)
+        for folder in ("open", "shut"):
+            os.chmod(os.path.join(place, "perm", folder), stat.S_IRWXU)
+        out = done.stdout.decode()
+        expect(out == "perm/shut/b.txt  UNREADABLE  Permission denied\n"
+               "Checked 2: 1 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 1 UNREADABLE; 0 without figures\n",
+               f"folders of modes 311 and 000: status {done.returncode}, {out!r} {done.stderr!r}")
 
 print(f"{len(failures)} failed")
 sys.exit(1 if failures else 0)

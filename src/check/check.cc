@@ -16,6 +16,7 @@
 #include "progress.h"
 #include "read_match.h"
 #include "search/file_search.h"
+#include "search/pattern.h"
 
 namespace {
 
@@ -66,6 +67,11 @@ struct batch_state {
   std::size_t slot_mask;  // the slots in use, less 1
   std::size_t next;       // the listed file looked at first for the next file found
   std::size_t reported;   // the first listed file of the block not reported yet
+  // The folder of the block being checked as the system names it: as
+  // printed, or the folder that prints so.
+  const char* here;
+  std::size_t here_length;
+  bool found_any;  // the search of the folder found a file
   // The folder of the block being read, as printed; the current one where
   // it names none.
   char folder[longest_listing_line];
@@ -400,13 +406,24 @@ verdict verdict_on(const entry& file) {
 
 // Where a listed file is missing because something that is no file has
 // its name now (a folder, say), words for what it is; otherwise null.
-const char* no_file_words(const entry& file, const block& files) {
+const char* no_file_words(const entry& file) {
   static char path[open_path_size];
-  if (files.folder_length + file.name_length >= sizeof path) return nullptr;
-  std::memcpy(path, names + files.folder_at, files.folder_length);
-  std::memcpy(path + files.folder_length, names + file.name_at, file.name_length);
-  path[files.folder_length + file.name_length] = '\0';
-  return hint_no_file(path);
+  if (batch.here_length + file.name_length >= sizeof path) return nullptr;
+  std::memcpy(path, batch.here, batch.here_length);
+  std::memcpy(path + batch.here_length, names + file.name_at, file.name_length);
+  path[batch.here_length + file.name_length] = '\0';
+  switch (path_kind_of(path)) {
+    case path_kind::folder:
+      return "a folder";
+    case path_kind::device:
+      return "a device";
+    case path_kind::fifo:
+      return "a FIFO";
+    case path_kind::other:
+      return "not a regular file";
+    default:
+      return nullptr;
+  }
 }
 
 // Writes the summary, "Checked N: ...", in `line` (room for 200 bytes),
@@ -452,11 +469,161 @@ bool report_settled(const block& files, bool all) {
     if (file.state == found::own) continue;
     verdict said = verdict_on(file);
     const char* words = nullptr;
-    if (said == verdict::missing && (words = no_file_words(file, files)) != nullptr)
+    if (said == verdict::missing && (words = no_file_words(file)) != nullptr)
       said = verdict::unreadable;
     count(said);
     if (said != verdict::ok && !report(file, files, said, words)) return false;
   }
+  return true;
+}
+
+// Gives each listed file of `files` not found the finding of a file listed
+// before it in the same line, name and figures alike: a line repeated in
+// a block is one file, listed twice.
+void take_repeated(const block& files) {
+  for (std::uint32_t i = files.first; i < files.end; ++i) {
+    entry& again = entries[i];
+    if (again.state != found::nothing || !again.alike) continue;
+    for (std::uint32_t j = files.first; j < i; ++j) {
+      const entry& first = entries[j];
+      if (first.state == found::nothing ||
+          !same_name(first, names + again.name_at, again.name_length) ||
+          first.listed.length != again.listed.length ||
+          first.listed.checksum != again.listed.checksum ||
+          first.listed.date != again.listed.date || first.listed.time != again.listed.time)
+        continue;
+      again.state = first.state;
+      again.now = first.now;
+      again.error = first.error;
+      break;
+    }
+  }
+}
+
+// Reads a file found in the folder of `files` for the listed files whose
+// names print as its does, the first being file `first`, and reports those
+// settled. Returns false once standard output has failed.
+bool take_found(const block& files, std::uint32_t first, const find_record& record) {
+  file_figures now{};
+  int error;
+  const reading result = read_match(batch.here, batch.here_length, 0, record, &now, &error);
+  if (result == reading::output_lost) return false;
+  match_file(first, result, printed_stamp(now), error);
+  progress_listed();
+  return report_settled(files, false);
+}
+
+// Looks for the file `path` names as the system's search finds a name:
+// without regard to case where the system ignores it. Returns true, with
+// `*record` filled, where it is there.
+bool find_name(const char* path, find_record* record) {
+  const bool found = next_match(path, record) != 0;
+  search_reset();
+  return found;
+}
+
+// Looks for each listed file of `files` not found yet by its name, as the
+// system finds one: in a folder that is here but cannot be read
+// (`unread`, the system's reason; 0 where it can), as the listing finds a
+// name there; without regard to case where the system ignores it; and a
+// name that ends in a dot, as MS-DOS prints one without an extension,
+// without the dot too. A file not found where the folder cannot be
+// searched either is unreadable for that reason. Returns false once
+// standard output has failed.
+bool check_by_name(const block& files, int unread) {
+  static char path[open_path_size];
+  for (std::uint32_t number = files.first + 1; number <= files.end; ++number) {
+    entry& listed = entries[number - 1];
+    const char* name = names + listed.name_at;
+    const bool dotted = listed.name_length > 1 && name[listed.name_length - 1] == '.';
+    if (listed.state != found::nothing || (unread == 0 && !names_ignore_case && !dotted) ||
+        batch.here_length + listed.name_length >= sizeof path)
+      continue;
+    std::memcpy(path, batch.here, batch.here_length);
+    std::memcpy(path + batch.here_length, name, listed.name_length);
+    std::size_t length = batch.here_length + listed.name_length;
+    path[length] = '\0';
+    find_record record;
+    bool found = find_name(path, &record);
+    if (!found && dotted) {
+      path[--length] = '\0';
+      found = find_name(path, &record);
+    }
+    if (found) {
+      if (!take_found(files, number, record)) return false;
+    } else if (unread != 0 && folder_error(path, length) == unread) {
+      listed.state = found::unreadable;
+      listed.error = unread;
+    }
+  }
+  return true;
+}
+
+// Finds the folder that the `length` bytes of `printed` name as a listing
+// prints it, a folder at a time: each as it is where it is there, else
+// the one among its parent's folders that prints so (a name that prints
+// with `?`). Writes it in `real` (room for open_path_size bytes) and
+// returns its length, or 0 where none prints so.
+std::size_t find_folder(const char* printed, std::size_t length, char* real) {
+  std::size_t done = 0;
+  for (std::size_t at = 0; at < length;) {
+    std::size_t end = at;
+    while (end < length && !is_separator(printed[end])) ++end;
+    if (end == length || done + end - at + 2 > open_path_size) return 0;
+    const std::size_t size = end - at;
+    std::memcpy(real + done, printed + at, size + 1);
+    real[done + size + 1] = '\0';
+    // A root, a drive, `.` or `..`, or a folder of that very name.
+    bool found = size == 0 || path_kind_of(real) == path_kind::folder;
+    folder_record folder;
+    if (!found && folder_first(real, done, &folder) == folder_search::found) {
+      do {
+        char shown[find_name_size];
+        const std::size_t name_length = std::strlen(folder.name);
+        found = print_form(shown, sizeof shown, any_columns, folder.name, name_length).written ==
+                    size &&
+                std::memcmp(shown, printed + at, size) == 0 &&
+                done + name_length + 2 <= open_path_size;
+        if (found) {
+          std::memcpy(real + done, folder.name, name_length);
+          real[done + name_length] = printed[end];
+          done += name_length - size;
+          folder_end(&folder);
+        }
+      } while (!found && folder_next(&folder));
+    }
+    if (!found) return 0;
+    done += size + 1;
+    at = end + 1;
+  }
+  return done;
+}
+
+// Reads each file of the folder `batch.here` names whose name prints as
+// one of `files`' does, and reports each listed file's verdict as soon as
+// it is settled. Returns false once standard output has failed.
+bool search_here(const block& files) {
+  static char pattern[open_path_size + 4];
+  std::memcpy(pattern, batch.here, batch.here_length);
+  std::memcpy(pattern + batch.here_length, "*.*", 4);
+  batch.next = files.first;
+  find_record record;
+  bool any = false;
+  while (next_match(pattern, &record)) {
+    any = true;
+    char printed[find_name_size];
+    std::size_t length =
+        print_form(printed, sizeof printed, any_columns, record.name, std::strlen(record.name))
+            .written;
+    // The blanks that end a name do not show in a listing.
+    while (length > 0 && printed[length - 1] == ' ') --length;
+    const std::uint32_t first = listed_as(files, printed, length);
+    if (first != 0 && !take_found(files, first, record)) {
+      search_reset();
+      return false;
+    }
+  }
+  batch.found_any = any;
   return true;
 }
 
@@ -465,39 +632,30 @@ bool report_settled(const block& files, bool all) {
 // settled, in the listing's order. Returns false once standard output has
 // failed.
 bool check_folder(const block& files) {
+  static char real[open_path_size];
   batch.reported = files.first;
-  static char pattern[open_path_size + 4];
-  const char* folder = names + files.folder_at;
+  batch.here = names + files.folder_at;
+  batch.here_length = files.folder_length;
   // A folder no path here can hold: its files are missing.
   if (files.folder_length >= open_path_size) return report_settled(files, true);
-  std::memcpy(pattern, folder, files.folder_length);
-  std::memcpy(pattern + files.folder_length, "*.*", 4);
   index_block(files);
-  batch.next = files.first;
-  find_record record;
-  while (next_match(pattern, &record)) {
-    char printed[find_name_size];
-    std::size_t length =
-        print_form(printed, sizeof printed, any_columns, record.name, std::strlen(record.name))
-            .written;
-    // The blanks that end a name do not show in a listing.
-    while (length > 0 && printed[length - 1] == ' ') --length;
-    const std::uint32_t first = listed_as(files, printed, length);
-    if (first == 0) continue;
-    file_figures now{};
-    int error;
-    const reading result = read_match(folder, files.folder_length, 0, record, &now, &error);
-    if (result == reading::output_lost) {
-      search_reset();
-      return false;
-    }
-    match_file(first, result, printed_stamp(now), error);
-    progress_listed();
-    if (!report_settled(files, false)) {
-      search_reset();
-      return false;
+  if (!search_here(files)) return false;
+  int unread = 0;
+  if (!batch.found_any && files.folder_length > 0) {
+    // Nothing found: the folder may be here and not be read, or be one
+    // whose name prints otherwise than it is.
+    std::memcpy(real, batch.here, batch.here_length);
+    real[batch.here_length] = '\0';
+    if (path_kind_of(real) == path_kind::folder) {
+      unread = folder_error(real, batch.here_length);
+    } else if (const std::size_t length = find_folder(batch.here, batch.here_length, real)) {
+      batch.here = real;
+      batch.here_length = length;
+      if (!search_here(files)) return false;
     }
   }
+  if (!check_by_name(files, unread)) return false;
+  take_repeated(files);
   return report_settled(files, true);
 }
 

@@ -443,6 +443,22 @@ TEST(CheckNames, SaysWhencePathsAreTakenWhereNothingIsFound) {
             "from the current folder\n");
 }
 
+// A file line repeated in its block is the one file each time; a name
+// MS-DOS printed with a dot for no extension is that name without it.
+TEST(CheckNames, TakesARepeatedLineAndADotForNoExtension) {
+  fake_system system = three_files();
+  system.files.push_back(file("LONG", "long"));
+  std::string listing = fake_run(system, {"*"}).out;
+  const std::size_t b_line = listing.find("b.txt");
+  listing.insert(b_line, listing.substr(b_line, listing.find('\n', b_line) + 1 - b_line));
+  listing.replace(listing.find("LONG "), 5, "LONG.");
+  system.files.push_back(file("list.txt", listing));
+  const fake_result checked = fake_check(system, {"list.txt"});
+  EXPECT_EQ(checked.status, 0) << listing;
+  EXPECT_EQ(checked.out,
+            "Checked 5: 5 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE; 0 without figures\n");
+}
+
 TEST(CheckOutput, ALostOutputEndsTheCheckWithStatusOne) {
   const fake_result checked = list_change_check(three_files(), "*.txt", [](fake_system& s) {
     s.files.clear();

@@ -17,3 +17,6 @@ inline constexpr char folder_separator = '/';
 // How many files of a listing the check takes in at once: few, so that the
 // tests cross a batch's end.
 inline constexpr std::size_t check_batch = 4;
+
+// Whether the system finds a name without regard to case.
+inline constexpr bool names_ignore_case = false;

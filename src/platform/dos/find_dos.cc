@@ -103,3 +103,19 @@ bool folder_next(folder_record* record) {
 
 // MS-DOS keeps nothing open for a search.
 void folder_end(folder_record*) {}
+
+int folder_error(const char* folder, std::size_t length) {
+  find_record record;
+  static char pattern[open_path_size];
+  if (length + 4 > sizeof pattern) return file_not_found;
+  std::memcpy(pattern, folder, length);
+  std::memcpy(pattern + length, "*.*", 4);
+  const int error = find_in_record(0x4E00, folder_attributes, pattern, &record);
+  return error == no_more_files ? 0 : error;
+}
+
+path_kind path_kind_of(const char* path) {
+  dos_registers registers{0x4300, 0, 0, dos_offset(path)};  // its attributes
+  if (dos_call(&registers)) return path_kind::none;
+  return (registers.cx & directory_attribute) != 0 ? path_kind::folder : path_kind::file;
+}

@@ -11,6 +11,4 @@ void hint_check_arguments(int, const char* const*) {}
 
 void hint_listing_option(const char*) {}
 
-const char* hint_no_file(const char*) { return nullptr; }
-
 void hint_nothing_found(const char*, std::size_t) {}

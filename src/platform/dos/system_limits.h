@@ -20,3 +20,6 @@ inline constexpr char folder_separator = '\\';
 // How many files of a listing the check takes in at once, each batch
 // checked against one search of its folder: a few, in a 64 KiB program.
 inline constexpr std::size_t check_batch = 64;
+
+// Whether the system finds a name without regard to case: it does.
+inline constexpr bool names_ignore_case = true;

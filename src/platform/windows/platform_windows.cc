@@ -147,17 +147,34 @@ namespace {
 
 // A file's identity: its volume and its number there; none is all 0.
 struct identity {
-  DWORD volume = 0, high = 0, low = 0;
-  bool operator==(const identity&) const = default;
+  ULONGLONG volume = 0;
+  ULONGLONG number[2] = {0, 0};
+  bool known() const { return number[0] != 0 || number[1] != 0; }
+  // Wine gives a redirected standard output its number but no volume.
+  bool is(const identity& other) const {
+    return known() && number[0] == other.number[0] && number[1] == other.number[1] &&
+           (volume == other.volume || volume == 0 || other.volume == 0);
+  }
 };
 identity input_identity, output_identity;
 bool output_known = false;
 
+// The identity of a file on a disk: its 128-bit number where the file
+// system has one, else its index; none for a console or a pipe.
 identity identity_of(HANDLE handle) {
+  identity file;
+  if (GetFileType(handle) != FILE_TYPE_DISK) return file;
+  FILE_ID_INFO id;
   BY_HANDLE_FILE_INFORMATION information;
-  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information))
-    return {};
-  return {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+  if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    file.volume = id.VolumeSerialNumber;
+    std::memcpy(file.number, id.FileId.Identifier, sizeof file.number);
+  } else if (GetFileInformationByHandle(handle, &information)) {
+    file.volume = information.dwVolumeSerialNumber;
+    file.number[0] = static_cast<ULONGLONG>(information.nFileIndexHigh) << 32 |
+                     information.nFileIndexLow;
+  }
+  return file;
 }
 
 HANDLE input_handle = INVALID_HANDLE_VALUE;
@@ -173,10 +190,9 @@ bool stream_is_own(stream_handle stream) {
   }
   // Asked only where there is a file to tell apart: a console or a pipe
   // costs no call a file.
-  const identity none;
-  if (output_identity == none && input_identity == none) return false;
+  if (!output_identity.known() && !input_identity.known()) return false;
   const identity file = identity_of(reinterpret_cast<HANDLE>(stream));
-  return file != none && (file == output_identity || file == input_identity);
+  return file.is(output_identity) || file.is(input_identity);
 }
 
 int input_open(const char* path) {

@@ -19,3 +19,6 @@ inline constexpr char folder_separator = '\\';
 // How many files of a listing the check takes in at once, each batch
 // checked against one search of its folder.
 inline constexpr std::size_t check_batch = 16384;
+
+// Whether the system finds a name without regard to case: it does.
+inline constexpr bool names_ignore_case = true;
