@@ -49,6 +49,11 @@ done
   > "$work/host/HOST16.LST"
 # A file line cut short: no listing.
 head -c 150 "$work/host-listing.txt" > "$work/host/BAD.LST"
+# The same listing as a system that keeps case would print it: its names
+# in small letters, found as MS-DOS finds a name.
+sed -E '/^(Listing|Name|----)/! s/^([A-Z.]+)/\L\1/' "$work/host-listing.txt" > "$work/host/LOWER.LST"
+mkdir -p "$work/host/SELF"
+printf 'self' > "$work/host/SELF/A.TXT"
 
 status_lines() {  # NAME: the batch lines that keep the status of the command before
   for level in 0 1 2 3; do
@@ -60,6 +65,13 @@ status_lines() {  # NAME: the batch lines that keep the status of the command be
   printf 'A:\r\nC:\\ZEPLORN **\\*.*> C:\\HERE.LST\r\nC:\r\n'
   printf 'ZEPCHECK C:\\LIST.LST> C:\\OUT\\CLEAN.TXT\r\n'
   status_lines CLEAN
+  printf 'ZEPCHECK C:\\LOWER.LST> C:\\OUT\\LOWER.TXT\r\n'
+  status_lines LOWER
+  printf 'ZEPCHECK - < C:\\LIST.LST> C:\\OUT\\STDIN.TXT\r\n'
+  status_lines STDIN
+  printf 'ZEPLORN C:\\SELF\\*.*> C:\\SELF\\SELF.LST\r\n'
+  printf 'ZEPCHECK C:\\SELF\\SELF.LST> C:\\OUT\\SELF.TXT\r\n'
+  status_lines SELF
 } > "$work/host/FIRST.BAT"
 {
   printf 'ZEPCHECK C:\\LIST.LST> C:\\OUT\\AFTER.TXT\r\n'
@@ -86,6 +98,15 @@ run FIRST.BAT
 [ "$(tr -d '\r' < "$work/host/OUT/CLEAN.TXT")" = \
   "Checked 7: 7 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE; 0 without figures" ] ||
   fail "the files as listed check clean: $(cat "$work/host/OUT/CLEAN.TXT")"
+
+# A listing in small letters, one through standard input, and one saved
+# among the files it lists (which MS-DOS cannot tell from the others when
+# listing, but the check never judges) check clean too.
+for case in LOWER:7 STDIN:7 SELF:1; do
+  [ "$(status_of "${case%:*}")" = 0 ] && grep -q "^Checked ${case#*:}: ${case#*:} OK," \
+    "$work/host/OUT/${case%:*}.TXT" ||
+    fail "${case%:*}: status $(status_of "${case%:*}"), $(cat "$work/host/OUT/${case%:*}.TXT")"
+done
 
 make_file REWRITE.TXT "REWRITE.TXT's Contents"
 make_file GROWN.TXT "GROWN.TXT's contents, grown" '1991-03-16 14:05:30'
