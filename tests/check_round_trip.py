@@ -243,10 +243,12 @@ if odd_names:
     # prints, as a file's name is.
     write("odd/bell\x07dir/a.txt", b"abc")
     write("odd/bell\x07dir/deeper/b.txt", b"bcd")
+    # And one whose name holds \, a character of names here.
+    write("odd/back\\slash/c.txt", b"cde")
     listing, _ = run(zeplorn, f"odd{s}**{s}*")
     out, status = run(zepcheck, "-", given=listing.encode())
-    expect(status == 0 and out.startswith("Checked 2: 2 OK,"),
-           f"a folder that prints with ?: status {status}, {out!r}")
+    expect(status == 0 and out.startswith("Checked 3: 3 OK,"),
+           f"folders that print with ? or hold \\: status {status}, {out!r}")
 
 if many:
     for i in range(many):

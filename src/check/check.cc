@@ -559,11 +559,48 @@ bool check_by_name(const block& files, int unread) {
   return true;
 }
 
+// The searches for folders that found the folder of the block being
+// checked, a level each, kept open while it is: a folder whose name is
+// not what it prints as, or holds a separator (`\` on Linux), is opened
+// through its parent, as the tree walk opens one.
+constexpr std::size_t most_levels = 16;
+folder_record levels[most_levels];
+std::size_t levels_open = 0;
+
+void end_levels() {
+  while (levels_open > 0) folder_end(&levels[--levels_open]);
+}
+
+// Looks among the folders of the first `done` bytes of `real` for one
+// whose name prints as `printed` begins, up to a separator; keeps its
+// search open and adds it, with that separator, to `real`. Returns the
+// bytes of `printed` it took, or 0.
+std::size_t find_among(const char* printed, std::size_t length, char* real, std::size_t done) {
+  if (levels_open == most_levels) return 0;
+  folder_record& folder = levels[levels_open];
+  if (folder_first(real, done, &folder) != folder_search::found) return 0;
+  do {
+    char shown[find_name_size];
+    const std::size_t name_length = std::strlen(folder.name);
+    const std::size_t size =
+        print_form(shown, sizeof shown, any_columns, folder.name, name_length).written;
+    if (size < length && is_separator(printed[size]) && std::memcmp(shown, printed, size) == 0 &&
+        done + name_length + 2 <= open_path_size) {
+      std::memcpy(real + done, folder.name, name_length);
+      real[done + name_length] = printed[size];
+      real[done + name_length + 1] = '\0';
+      ++levels_open;
+      return size + 1;
+    }
+  } while (folder_next(&folder));
+  return 0;
+}
+
 // Finds the folder that the `length` bytes of `printed` name as a listing
 // prints it, a folder at a time: each as it is where it is there, else
 // the one among its parent's folders that prints so (a name that prints
-// with `?`). Writes it in `real` (room for open_path_size bytes) and
-// returns its length, or 0 where none prints so.
+// with `?`, or holds `\` on Linux). Writes it in `real` (room for
+// open_path_size bytes) and returns its length, or 0 where none prints so.
 std::size_t find_folder(const char* printed, std::size_t length, char* real) {
   std::size_t done = 0;
   for (std::size_t at = 0; at < length;) {
@@ -574,27 +611,15 @@ std::size_t find_folder(const char* printed, std::size_t length, char* real) {
     std::memcpy(real + done, printed + at, size + 1);
     real[done + size + 1] = '\0';
     // A root, a drive, `.` or `..`, or a folder of that very name.
-    bool found = size == 0 || path_kind_of(real) == path_kind::folder;
-    folder_record folder;
-    if (!found && folder_first(real, done, &folder) == folder_search::found) {
-      do {
-        char shown[find_name_size];
-        const std::size_t name_length = std::strlen(folder.name);
-        found = print_form(shown, sizeof shown, any_columns, folder.name, name_length).written ==
-                    size &&
-                std::memcmp(shown, printed + at, size) == 0 &&
-                done + name_length + 2 <= open_path_size;
-        if (found) {
-          std::memcpy(real + done, folder.name, name_length);
-          real[done + name_length] = printed[end];
-          done += name_length - size;
-          folder_end(&folder);
-        }
-      } while (!found && folder_next(&folder));
+    std::size_t taken = size == 0 || path_kind_of(real) == path_kind::folder ? size + 1 : 0;
+    std::size_t added = taken;
+    if (taken == 0) {
+      taken = find_among(printed + at, length - at, real, done);
+      added = taken == 0 ? 0 : std::strlen(real + done);
     }
-    if (!found) return 0;
-    done += size + 1;
-    at = end + 1;
+    if (taken == 0) return 0;
+    done += added;
+    at += taken;
   }
   return done;
 }
@@ -651,10 +676,17 @@ bool check_folder(const block& files) {
     } else if (const std::size_t length = find_folder(batch.here, batch.here_length, real)) {
       batch.here = real;
       batch.here_length = length;
-      if (!search_here(files)) return false;
+      if (!search_here(files)) {
+        end_levels();
+        return false;
+      }
+    } else {
+      end_levels();
     }
   }
-  if (!check_by_name(files, unread)) return false;
+  const bool output_ok = check_by_name(files, unread);
+  end_levels();
+  if (!output_ok) return false;
   take_repeated(files);
   return report_settled(files, true);
 }
