@@ -81,6 +81,30 @@ bool read_three(const char* text, std::size_t length, const char* marks,
   return true;
 }
 
+// read_figure's work, inlined where a whole line is read.
+inline bool read_one(figure shown, const char* text, std::size_t length, file_figures* figures) {
+  unsigned fields[3];
+  switch (shown) {
+    case figure::length:
+      return read_length(text, length, &figures->length);
+    case figure::date:
+      if (!read_three(text, length, "--", {15, 31, 99}, fields)) return false;
+      figures->date =
+          static_cast<std::uint16_t>(year_field(fields[2]) << 9 | fields[0] << 5 | fields[1]);
+      return true;
+    case figure::time:
+      // The packed time keeps two-second steps: an odd second was never
+      // printed.
+      if (!read_three(text, length, ":.", {31, 63, 62}, fields) || fields[2] % 2 != 0) return false;
+      figures->time = static_cast<std::uint16_t>(fields[0] << 11 | fields[1] << 5 | fields[2] / 2);
+      return true;
+    case figure::checksum:
+      return length == 10 && text[0] == '0' && text[1] == 'x' &&
+             read_hex8(text + 2, &figures->checksum);
+  }
+  return false;
+}
+
 // A line of the head: the heading, or with `dashes` the rule under it,
 // each cell left-justified in its column with the gap after it but for
 // the last. Worked out as the program is compiled, so that both lines are
@@ -127,7 +151,7 @@ bool read_file_line(const char* line, std::size_t length, listing_line* read) {
     const std::size_t size = end - start;
     const std::size_t justified = gap + (size < column.places ? column.places - size : 0);
     if (size == 0 || size > column.most || start < justified ||
-        !read_figure(column.shown, line + start, size, &read->figures) ||
+        !read_one(column.shown, line + start, size, &read->figures) ||
         !blanks(line + start - justified, justified))
       return false;
     end = start - justified;
@@ -160,26 +184,7 @@ void write_figure(line_writer& out, figure shown, const file_figures& figures) {
 }
 
 bool read_figure(figure shown, const char* text, std::size_t length, file_figures* figures) {
-  unsigned fields[3];
-  switch (shown) {
-    case figure::length:
-      return read_length(text, length, &figures->length);
-    case figure::date:
-      if (!read_three(text, length, "--", {15, 31, 99}, fields)) return false;
-      figures->date =
-          static_cast<std::uint16_t>(year_field(fields[2]) << 9 | fields[0] << 5 | fields[1]);
-      return true;
-    case figure::time:
-      // The packed time keeps two-second steps: an odd second was never
-      // printed.
-      if (!read_three(text, length, ":.", {31, 63, 62}, fields) || fields[2] % 2 != 0) return false;
-      figures->time = static_cast<std::uint16_t>(fields[0] << 11 | fields[1] << 5 | fields[2] / 2);
-      return true;
-    case figure::checksum:
-      return length == 10 && text[0] == '0' && text[1] == 'x' &&
-             read_hex8(text + 2, &figures->checksum);
-  }
-  return false;
+  return read_one(shown, text, length, figures);
 }
 
 file_figures printed_stamp(file_figures figures) {

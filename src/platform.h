@@ -18,8 +18,10 @@
 //                   (how much standard output is gathered),
 //                   `folder_separator` (the system's own) and
 //                   `check_batch` (how many listed files the check holds
-//                   at once) and `names_ignore_case` (whether its search
-//                   finds a name without regard to case);
+//                   at once), `input_buffer_size` (how much of the
+//                   listing it reads at once) and `names_ignore_case`
+//                   (whether its search finds a name without regard to
+//                   case);
 //   shell.h         `shell`, what the hints must know of its shell
 //                   (shell_rules.h);
 //   platform.cmake  its sources, among them how names print and the

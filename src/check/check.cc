@@ -96,9 +96,14 @@ struct tally_state {
 tally_state tally;
 
 // The summary so far, marked as cut short, for an interrupt to write
-// after the verdicts gathered: its length is 0 while it is rewritten.
+// after the verdicts gathered: its length is 0 while it is rewritten. Each
+// count in it ends at its place in `count_ends` (the files', then each
+// verdict's), where it goes up by one in place, as a verdict is counted,
+// rather than the whole line being written again.
 char cut_short[200];
 volatile int cut_short_length = 0;
+std::size_t count_ends[1 + verdict_count];
+const char* line_end = "\n";  // the system's, which the interrupt writes as it is
 
 constexpr const char* lost_report = "can't write the report";
 
@@ -427,32 +432,58 @@ const char* no_file_words(const entry& file) {
 }
 
 // Writes the summary, "Checked N: ...", in `line` (room for 200 bytes),
-// its line ending in `line_end`; `cut` marks it as cut short.
-std::size_t format_summary(char* line, bool cut, const char* line_end) {
+// its line ending in `end`; `cut` marks it as cut short, and `ends`, where
+// not null, takes where each count ends.
+std::size_t format_summary(char* line, bool cut, const char* end, std::size_t* ends = nullptr) {
   line_writer out{line};
   out.text("Checked ");
   out.decimal(tally.files);
+  if (ends) ends[0] = out.length_from(line);
   if (cut) out.text(", cut short");
   out.text(": ");
   for (std::size_t said = 0; said < verdict_count; ++said) {
     if (said > 0) out.text(", ");
     out.decimal(tally.by_verdict[said]);
+    if (ends) ends[1 + said] = out.length_from(line);
     out.put(' ');
     out.text(verdict_words[said]);
   }
   out.text("; ");
   out.decimal(tally.without_figures);
   out.text(" without figures");
-  out.text(line_end);
+  out.text(end);
   return out.length_from(line);
+}
+
+// Adds one to the count in the summary so far that ends at `end`. Returns
+// false where it needs a digit more.
+bool count_up(std::size_t end) {
+  for (std::size_t at = end; at-- > 0 && cut_short[at] != ' ';) {
+    if (cut_short[at] != '9') {
+      ++cut_short[at];
+      return true;
+    }
+    cut_short[at] = '0';
+  }
+  return false;
+}
+
+// Writes the summary so far again, for an interrupt to write.
+void rewrite_summary() {
+  cut_short_length = 0;
+  cut_short_length = static_cast<int>(format_summary(cut_short, true, line_end, count_ends));
 }
 
 // Counts a verdict, and has an interrupt write the summary so far.
 void count(verdict said) {
   ++tally.files;
   ++tally.by_verdict[static_cast<std::size_t>(said)];
+  const int length = cut_short_length;
   cut_short_length = 0;
-  cut_short_length = static_cast<int>(format_summary(cut_short, true, stdout_kind().line_end));
+  if (length == 0 || !count_up(count_ends[0]) ||
+      !count_up(count_ends[1 + static_cast<std::size_t>(said)]))
+    return rewrite_summary();
+  cut_short_length = length;
 }
 
 // Reports the verdict on each listed file of `files` from the first not
@@ -730,13 +761,15 @@ int run_check(int argc, const char* const* argv) {
   tally = tally_state{};
   if (const int status = read_through(path); status != 0) return status;
 
-  cut_short_length = 0;
+  line_end = stdout_kind().line_end;
+  rewrite_summary();
   on_interrupt(interrupt_text::last, cut_short, &cut_short_length);
   progress_begin("checked", tally.listed);
   filled state = filled::more;
   bool output_ok = true;
   while (state == filled::more && output_ok) {
     state = fill_batch();
+    rewrite_summary();
     output_ok = batch.count == 0 || check_batch_files();
   }
   progress_erase();

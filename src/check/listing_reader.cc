@@ -11,7 +11,7 @@ enum class encoding { unknown, utf8, utf16le, utf16be };
 
 struct reader {
   encoding form;
-  unsigned char buffer[512];
+  unsigned char buffer[input_buffer_size];
   const unsigned char* next;  // the bytes read and not yet taken
   std::size_t left;
   bool at_end;  // a read found the end: nothing is left after `left`

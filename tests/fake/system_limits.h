@@ -20,3 +20,6 @@ inline constexpr std::size_t check_batch = 4;
 
 // Whether the system finds a name without regard to case.
 inline constexpr bool names_ignore_case = false;
+
+// How much of the check's listing is read at once: little, so that lines cross reads.
+inline constexpr std::size_t input_buffer_size = 64;

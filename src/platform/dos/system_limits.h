@@ -23,3 +23,6 @@ inline constexpr std::size_t check_batch = 64;
 
 // Whether the system finds a name without regard to case: it does.
 inline constexpr bool names_ignore_case = true;
+
+// How much of the check's listing is read at once: the one segment is small.
+inline constexpr std::size_t input_buffer_size = 512;

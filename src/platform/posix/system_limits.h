@@ -22,3 +22,6 @@ inline constexpr std::size_t check_batch = 16384;
 
 // Whether the system finds a name without regard to case.
 inline constexpr bool names_ignore_case = false;
+
+// How much of the check's listing is read at once.
+inline constexpr std::size_t input_buffer_size = 64 * 1024;

@@ -171,8 +171,8 @@ identity identity_of(HANDLE handle) {
     std::memcpy(file.number, id.FileId.Identifier, sizeof file.number);
   } else if (GetFileInformationByHandle(handle, &information)) {
     file.volume = information.dwVolumeSerialNumber;
-    file.number[0] = static_cast<ULONGLONG>(information.nFileIndexHigh) << 32 |
-                     information.nFileIndexLow;
+    file.number[0] =
+        static_cast<ULONGLONG>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
   }
   return file;
 }
