@@ -153,9 +153,8 @@ void take_mark() {
   in.left -= mark;
 }
 
-}  // namespace
-
-int listing_open(const char* path) {
+// Starts reading from the listing's first byte.
+void start() {
   in.left = 0;
   in.at_end = false;
   in.error = 0;
@@ -163,17 +162,17 @@ int listing_open(const char* path) {
   in.high_surrogate = 0;
   in.form = encoding::unknown;
   in.next = in.buffer;
+}
+
+}  // namespace
+
+int listing_open(const char* path) {
+  start();
   return input_open(path);
 }
 
 bool listing_rewind() {
-  in.left = 0;
-  in.at_end = false;
-  in.error = 0;
-  in.number = 0;
-  in.high_surrogate = 0;
-  in.form = encoding::unknown;
-  in.next = in.buffer;
+  start();
   return input_rewind();
 }
 
