@@ -286,6 +286,11 @@ if shim:
            f"an interrupted check keeps its verdicts: status {checking.returncode}, {out!r}")
 
 if separator == "/":
+    # The listing as /dev/stdin, as a shell's <(...) names a pipe.
+    out, status = run(zepcheck, "/dev/stdin", given=listings[one_folder].encode())
+    expect(status == 1 and out.count("  DAMAGED") == sum(v == "DAMAGED" for _, _, v in changes),
+           f"a listing as /dev/stdin: status {status}, {out[-200:]!r}")
+
     # A folder that may be searched but not read has its files found by
     # name; one that may not be searched has them unreadable, for its
     # reason. Run as a user the modes bind: as root, nobody, from a folder

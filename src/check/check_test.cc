@@ -393,6 +393,19 @@ TEST(CheckInterrupted, KeepsTheVerdictsFoundAndTheirSummary) {
             "0 without figures\n");
 }
 
+// The check's progress line counts the files checked, out of those the
+// listing holds.
+TEST(CheckInterrupted, ShowsHowFarThroughTheListingItIs) {
+  fake_system system;
+  for (const char* name : {"a", "b", "c"}) system.files.push_back(file(name, name));
+  const fake_result checked = list_change_check(system, "*", [](fake_system& s) {
+    s.stderr_watched = true;
+    s.milliseconds_per_read = 600;
+  });
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_NE(checked.err.find("2 of 3 checked  c"), std::string::npos) << checked.err;
+}
+
 // A listing through a pipe or standard input is read once, as it comes,
 // however many batches it fills; a line that is no part of a listing ends
 // the check there.
