@@ -43,6 +43,19 @@ for name in KEPT.TXT REWRITE.TXT GROWN.TXT GONE.TXT TOUCHED.TXT SUB/DEEP.C SUB/G
 done
 
 # The host's listing of the same files, as PowerShell would save it.
+# A disk whose one file has a zero date and time, as some tools leave
+# them: the first entry of a 1.44 MB floppy's root folder, at sector 19,
+# its creation time and date at bytes 14 to 17 (which DOSBox shows) and
+# its last write's at 22 to 25.
+zero_image=$work/b.img
+make_file ZERO.DAT "zero"
+mformat -C -i "$zero_image" -f 1440 ::
+mcopy -m -i "$zero_image" "$files/ZERO.DAT" ::ZERO.DAT
+rm "$files/ZERO.DAT"
+for at in 14 22; do
+  printf '\0\0\0\0' | dd of="$zero_image" bs=1 seek=$((19 * 512 + at)) conv=notrunc status=none
+done
+
 (cd "$work" && "$host_program" 'files/**/*') | sed 's|^Listing for files/|Listing for A:/|' \
   > "$work/host-listing.txt"
 { printf '\xff\xfe'; sed 's/$/\r/' "$work/host-listing.txt" | iconv -f UTF-8 -t UTF-16LE; } \
@@ -72,6 +85,7 @@ status_lines() {  # NAME: the batch lines that keep the status of the command be
   printf 'ZEPLORN C:\\SELF\\*.*> C:\\SELF\\SELF.LST\r\n'
   printf 'ZEPCHECK C:\\SELF\\SELF.LST> C:\\OUT\\SELF.TXT\r\n'
   status_lines SELF
+  printf 'ZEPLORN B:*.*> C:\\OUT\\ZERO.TXT\r\n'
 } > "$work/host/FIRST.BAT"
 {
   printf 'ZEPCHECK C:\\LIST.LST> C:\\OUT\\AFTER.TXT\r\n'
@@ -89,7 +103,7 @@ fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 status_of() { tail -n 1 "$work/host/OUT/$1.RC" 2>/dev/null | tr -dc 0-9 || echo none; }
 run() {  # BATCH
   run_dosbox "$work/dosbox.conf" "$work/dosbox.log" "$time_limit" "mount c \"$work/host\"" \
-    "imgmount a \"$image\" -t floppy" c: "call $1" ||
+    "imgmount a \"$image\" -t floppy" "imgmount b \"$zero_image\" -t floppy" c: "call $1" ||
     fail "DOSBox did not finish $1 within $time_limit s"
 }
 
@@ -107,6 +121,10 @@ for case in LOWER:7 STDIN:7 SELF:1; do
     "$work/host/OUT/${case%:*}.TXT" ||
     fail "${case%:*}: status $(status_of "${case%:*}"), $(cat "$work/host/OUT/${case%:*}.TXT")"
 done
+
+# A zero date lists as the earliest one, not as 00-00-80.
+grep -q '^ZERO.DAT               4  01-01-80  00:00.00  0x' "$work/host/OUT/ZERO.TXT" ||
+  fail "a zero date: $(cat "$work/host/OUT/ZERO.TXT")"
 
 make_file REWRITE.TXT "REWRITE.TXT's Contents"
 make_file GROWN.TXT "GROWN.TXT's contents, grown" '1991-03-16 14:05:30'
