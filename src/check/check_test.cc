@@ -411,7 +411,7 @@ TEST(CheckInterrupted, ShowsHowFarThroughTheListingItIs) {
 // the check there.
 TEST(CheckPiped, ChecksAListingReadOnceAsItComes) {
   fake_system system;
-  for (int i = 0; i < 30; ++i) system.files.push_back(file("f" + std::to_string(i), "x"));
+  for (int i = 0; i < 30; ++i) system.files.push_back(file(std::to_string(i) + ".f", "x"));
   const std::string listing = fake_run(system, {"*"}).out;
   system.standard_input = listing;
   fake_result checked = fake_check(system, {"-"});
