@@ -409,14 +409,25 @@ verdict verdict_on(const entry& file) {
   }
 }
 
+// The path of the listed file `file` in the folder being checked, in a
+// buffer the next call reuses, its length in `*length`; null where no path
+// here can hold it.
+char* path_of(const entry& file, std::size_t* length) {
+  static char path[open_path_size];
+  *length = batch.here_length + file.name_length;
+  if (*length >= sizeof path) return nullptr;
+  std::memcpy(path, batch.here, batch.here_length);
+  std::memcpy(path + batch.here_length, names + file.name_at, file.name_length);
+  path[*length] = '\0';
+  return path;
+}
+
 // Where a listed file is missing because something that is no file has
 // its name now (a folder, say), words for what it is; otherwise null.
 const char* no_file_words(const entry& file) {
-  static char path[open_path_size];
-  if (batch.here_length + file.name_length >= sizeof path) return nullptr;
-  std::memcpy(path, batch.here, batch.here_length);
-  std::memcpy(path + batch.here_length, names + file.name_at, file.name_length);
-  path[batch.here_length + file.name_length] = '\0';
+  std::size_t length;
+  const char* path = path_of(file, &length);
+  if (!path) return nullptr;
   switch (path_kind_of(path)) {
     case path_kind::folder:
       return "a folder";
@@ -562,18 +573,14 @@ bool find_name(const char* path, find_record* record) {
 // searched either is unreadable for that reason. Returns false once
 // standard output has failed.
 bool check_by_name(const block& files, int unread) {
-  static char path[open_path_size];
   for (std::uint32_t number = files.first + 1; number <= files.end; ++number) {
     entry& listed = entries[number - 1];
     const char* name = names + listed.name_at;
     const bool dotted = listed.name_length > 1 && name[listed.name_length - 1] == '.';
-    if (listed.state != found::nothing || (unread == 0 && !names_ignore_case && !dotted) ||
-        batch.here_length + listed.name_length >= sizeof path)
-      continue;
-    std::memcpy(path, batch.here, batch.here_length);
-    std::memcpy(path + batch.here_length, name, listed.name_length);
-    std::size_t length = batch.here_length + listed.name_length;
-    path[length] = '\0';
+    if (listed.state != found::nothing || (unread == 0 && !names_ignore_case && !dotted)) continue;
+    std::size_t length;
+    char* path = path_of(listed, &length);
+    if (!path) continue;
     find_record record;
     bool found = find_name(path, &record);
     if (!found && dotted) {
