@@ -391,6 +391,17 @@ TEST(CheckInterrupted, KeepsTheVerdictsFoundAndTheirSummary) {
             "b  DAMAGED  CRC-32 0x71BEEFF9 -> 0x4AD0CF31\n"
             "Checked 4, cut short: 3 OK, 0 CHANGED, 1 DAMAGED, 0 MISSING, 0 UNREADABLE; "
             "0 without figures\n");
+  // Counted up in place within a batch, past a count's last digit too.
+  for (const char* name : {"g", "h", "i", "j", "k", "l"}) system.files.push_back(file(name, name));
+  const fake_result later = list_change_check(system, "*", [](fake_system& s) {
+    s.files[1].contents = "B";  // b, damaged
+    s.interrupt_at = 105;       // at the eleventh file's read, k's
+  });
+  EXPECT_EQ(later.status, 130);
+  EXPECT_EQ(later.out,
+            "b  DAMAGED  CRC-32 0x71BEEFF9 -> 0x4AD0CF31\n"
+            "Checked 10, cut short: 9 OK, 0 CHANGED, 1 DAMAGED, 0 MISSING, 0 UNREADABLE; "
+            "0 without figures\n");
 }
 
 // The check's progress line counts the files checked, out of those the
