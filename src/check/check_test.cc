@@ -391,7 +391,16 @@ TEST(CheckInterrupted, KeepsTheVerdictsFoundAndTheirSummary) {
             "b  DAMAGED  CRC-32 0x71BEEFF9 -> 0x4AD0CF31\n"
             "Checked 4, cut short: 3 OK, 0 CHANGED, 1 DAMAGED, 0 MISSING, 0 UNREADABLE; "
             "0 without figures\n");
-  // Counted up in place within a batch, past a count's last digit too.
+  // Counted up in place within a batch, from its first verdict on.
+  const fake_result early = list_change_check(system, "*", [](fake_system& s) {
+    s.files[1].contents = "B";  // b, damaged
+    s.interrupt_at = 25;        // at the third file's read, c's
+  });
+  EXPECT_EQ(early.out,
+            "b  DAMAGED  CRC-32 0x71BEEFF9 -> 0x4AD0CF31\n"
+            "Checked 2, cut short: 1 OK, 0 CHANGED, 1 DAMAGED, 0 MISSING, 0 UNREADABLE; "
+            "0 without figures\n");
+  // And past a count's last digit.
   for (const char* name : {"g", "h", "i", "j", "k", "l"}) system.files.push_back(file(name, name));
   const fake_result later = list_change_check(system, "*", [](fake_system& s) {
     s.files[1].contents = "B";  // b, damaged
