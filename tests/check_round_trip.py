@@ -243,11 +243,13 @@ if odd_names:
     # prints, as a file's name is.
     write("odd/bell\x07dir/a.txt", b"abc")
     write("odd/bell\x07dir/deeper/b.txt", b"bcd")
-    # And one whose name holds \, a character of names here.
+    # And one whose name holds \, a character of names here; and one whose
+    # name is the start of another's, which is not taken for it.
     write("odd/back\\slash/c.txt", b"cde")
+    write("odd/bell/d.txt", b"def")
     listing, _ = run(zeplorn, f"odd{s}**{s}*")
     out, status = run(zepcheck, "-", given=listing.encode())
-    expect(status == 0 and out.startswith("Checked 3: 3 OK,"),
+    expect(status == 0 and out.startswith("Checked 4: 4 OK,"),
            f"folders that print with ? or hold \\: status {status}, {out!r}")
 
 if many:
