@@ -255,10 +255,10 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
 }
 
 void hint_check_arguments(int argc, const char* const*) {
-  if (argc <= 2) return;
+  if (argc <= 3) return;
   say_begin();
   say_number(static_cast<std::size_t>(argc - 1));
-  say(" arguments, but one listing is taken");
+  say(" arguments, but a listing and at most one pattern are taken: quote the pattern");
   say_end();
 }
 

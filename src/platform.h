@@ -54,10 +54,23 @@ int find_first(const char* pattern, find_record* record);
 // search.
 int find_next(find_record* record);
 
+// A size the system did not report.
+inline constexpr std::uint64_t unknown_size = ~std::uint64_t{0};
+
 // An open file, as the backend identifies it. At most one stream is open
 // at a time: the backend keeps one stream's state, and stream_size is that
 // stream's.
 using stream_handle = std::intptr_t;
+
+// The size the search found for `record`'s match, where it tells one
+// without the file being read; unknown_size where it does not.
+std::uint64_t found_size(const find_record& record);
+
+// From the next search on, while `on`, the search need not open its
+// matches where it would (POSIX opens each as it finds it): the audit's
+// look at a tree reads no file, and an open a file would be its cost.
+// The record still holds each match's name, date, time and size.
+void search_names_only(bool on);
 
 // Opens `match`, the search's latest match, for reading every byte as it
 // is: where the search opened it as it found it (the record says so), that
@@ -87,9 +100,6 @@ void stream_close(stream_handle stream);
 // the system can tell: a listing never lists, nor a check judges, a file
 // that changes as it is read.
 bool stream_is_own(stream_handle stream);
-
-// A size the system did not report.
-inline constexpr std::uint64_t unknown_size = ~std::uint64_t{0};
 
 // The size the system reported for the stream when it was opened, or
 // unknown_size.

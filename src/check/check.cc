@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "check/audit.h"
 #include "check/listing_reader.h"
 #include "check/verdict.h"
 #include "hints.h"
@@ -42,7 +43,9 @@ struct entry {
 // back to back; a table of one block's files by name. An empty batch has
 // room for the longest name and folder a line holds, so that every batch
 // takes a file.
-constexpr std::size_t names_size = check_batch * 32 + 2 * longest_listing_line;
+// A folder read under an audit's pattern may be longer by a path.
+constexpr std::size_t folder_size = longest_listing_line + open_path_size;
+constexpr std::size_t names_size = check_batch * 32 + longest_listing_line + folder_size;
 // The table by name: a power of two at least twice the files, so that a
 // probe ends soon; only as much of it as a block needs is used.
 constexpr std::size_t most_slots = [] {
@@ -72,9 +75,9 @@ struct batch_state {
   const char* here;
   std::size_t here_length;
   bool found_any;  // the search of the folder found a file
-  // The folder of the block being read, as printed; the current one where
-  // it names none.
-  char folder[longest_listing_line];
+  // The folder of the block being read, as printed (under an audit's
+  // pattern, audit_folder); the current one where it names none.
+  char folder[folder_size];
   std::size_t folder_length;
   bool in_batch;      // the block being read has a block in the batch
   bool after_folder;  // its `Listing for` line came last: the heading is its
@@ -93,6 +96,10 @@ struct tally_state {
   std::uint32_t by_verdict[verdict_count];
   std::uint32_t listed;  // file lines in the listing; 0 where it is read once
 };
+// The verdicts a summary counts: an audit's too.
+std::size_t verdicts_shown() {
+  return auditing() ? verdict_count : static_cast<std::size_t>(verdict::moved);
+}
 tally_state tally;
 
 // The summary so far, marked as cut short, for an interrupt to write
@@ -132,12 +139,52 @@ int refuse_foreign(const char* path, next_line next, line_kind kind) {
   return refuse(path, " is no part of a listing", 0, listing_line_number());
 }
 
+// Follows the folder of the block that `read` belongs to into `folder`
+// and `*length`: a `Listing for` line names it, and a heading that follows
+// none starts a block of the current folder; under an audit, the folder
+// where its files are looked for now. Returns true where a block starts.
+bool follow_folder(const listing_line& read, char* folder, std::size_t* length,
+                   bool* after_folder) {
+  const bool starts =
+      read.kind == line_kind::folder || (read.kind == line_kind::heading && !*after_folder);
+  if (read.kind != line_kind::blank) *after_folder = read.kind == line_kind::folder;
+  if (!starts) return false;
+  const std::size_t typed = read.kind == line_kind::folder ? read.length : 0;
+  if (!auditing()) {
+    std::memcpy(folder, read.text, typed);
+    *length = typed;
+    return true;
+  }
+  audit_top(read.text, typed);
+  *length = audit_folder(read.text, typed, folder);
+  return true;
+}
+
+// Reads the listing through once more, noting each file it lists for the
+// audit, and takes it again from its first line. Returns false where it
+// cannot be read.
+bool note_listed() {
+  static char folder[folder_size];
+  std::size_t folder_length = 0;
+  bool after_folder = false;
+  const char* line;
+  std::size_t length;
+  next_line next;
+  while ((next = listing_next(&line, &length)) == next_line::line) {
+    const listing_line read = read_line(line, length);
+    follow_folder(read, folder, &folder_length, &after_folder);
+    if (read.kind == line_kind::file || read.kind == line_kind::no_figures)
+      audit_listed(folder, folder_length, read.text, read.length);
+  }
+  return next == next_line::end && listing_rewind();
+}
+
 // Opens the listing and, where it can be read again, reads it whole once
 // before any file is: where a line is no part of a listing, or none lists
 // a file, nothing is checked. A listing that comes through a pipe is read
 // once, as the files are checked. Returns 0, or the exit status after
 // saying why.
-int read_through(const char* path) {
+int read_through(const char* path, const char* pattern) {
   if (const int error = listing_open(path); error != 0) {
     if (error == input_folder) return refuse(path, " is a folder, not a listing", 0);
     refuse(path, ": can't open the listing", error);
@@ -145,8 +192,12 @@ int read_through(const char* path) {
     return check_unusable;
   }
   batch.once = !listing_rewind();
+  if (batch.once && pattern) {
+    listing_close();
+    return refuse(path, ": a listing read once, as through a pipe, can't be audited", 0);
+  }
   if (batch.once) return 0;
-  std::uint32_t files = 0;
+  std::uint32_t files = 0, named = 0;
   const char* line;
   std::size_t length;
   next_line next;
@@ -157,6 +208,7 @@ int read_through(const char* path) {
       return status;
     }
     files += kind == line_kind::file;
+    named += kind == line_kind::file || kind == line_kind::no_figures;
   }
   const int error = listing_error();
   if (next == next_line::failed || !listing_rewind()) {
@@ -168,6 +220,20 @@ int read_through(const char* path) {
     return refuse(path, ": nothing to check", 0);
   }
   tally.listed = files;
+  if (!pattern) return 0;
+  if (!audit_holds(named)) {
+    listing_close();
+    return refuse(path, ": too many files to audit at once", 0);
+  }
+  audit_begin(pattern, named);
+  if (!note_listed()) {
+    listing_close();
+    return refuse(path, ": can't read the listing", listing_error());
+  }
+  if (audit_walk() == audit_walked::too_many) {
+    listing_close();
+    return refuse(path, ": too many files that it does not list to audit at once", 0);
+  }
   return 0;
 }
 
@@ -256,12 +322,8 @@ enum class filled { all, more, failed, foreign };
 // pending, when it is a file the batch has no room for.
 bool take_line(const listing_line& read) {
   if (read.kind == line_kind::file && !add_entry(read)) return false;
-  if (read.kind == line_kind::folder || (read.kind == line_kind::heading && !batch.after_folder)) {
-    batch.folder_length = read.kind == line_kind::folder ? read.length : 0;
-    std::memcpy(batch.folder, read.text, batch.folder_length);
+  if (follow_folder(read, batch.folder, &batch.folder_length, &batch.after_folder))
     batch.in_batch = false;
-  }
-  if (read.kind != line_kind::blank) batch.after_folder = read.kind == line_kind::folder;
   tally.without_figures += read.kind == line_kind::no_figures;
   return true;
 }
@@ -371,13 +433,22 @@ void put_differences(line_writer& out, const file_figures& listed, const file_fi
 // Prints the line of a file that is not as listed: its path as the listing
 // gives it, its verdict and what differs. Returns false once standard
 // output has failed.
-bool report(const entry& file, const block& files, verdict said, const char* words) {
+bool report(const entry& file, const block& files, verdict said, const char* words,
+            std::size_t moved_to) {
   write_printable(output_write, names + files.folder_at, files.folder_length);
   write_printable(output_write, names + file.name_at, file.name_length);
   char line[256];
   line_writer out{line};
   out.blanks(gap);
   out.text(verdict_words[static_cast<std::size_t>(said)]);
+  if (said == verdict::moved) {
+    out.blanks(gap);
+    std::size_t length;
+    const char* path = audit_path(moved_to, &length);
+    if (!output_write(line, out.length_from(line)) || !write_printable(output_write, path, length))
+      return false;
+    return output_write("\n", 1);
+  }
   if (said == verdict::unreadable) {
     // A device, or a path too long to open, has no words of the system's.
     if (words) {
@@ -452,7 +523,7 @@ std::size_t format_summary(char* line, bool cut, const char* end, std::size_t* e
   if (ends) ends[0] = out.length_from(line);
   if (cut) out.text(", cut short");
   out.text(": ");
-  for (std::size_t said = 0; said < verdict_count; ++said) {
+  for (std::size_t said = 0; said < verdicts_shown(); ++said) {
     if (said > 0) out.text(", ");
     out.decimal(tally.by_verdict[said]);
     if (ends) ends[1 + said] = out.length_from(line);
@@ -513,8 +584,16 @@ bool report_settled(const block& files, bool all) {
     const char* words = nullptr;
     if (said == verdict::missing && (words = no_file_words(file)) != nullptr)
       said = verdict::unreadable;
+    // Gone from its place: moved, where a file the listing does not list
+    // is it, whole.
+    std::size_t moved_to = 0;
+    if (said == verdict::missing && auditing()) {
+      const audit_pairing pairing = audit_pair(file.listed, &moved_to);
+      if (pairing == audit_pairing::output_lost) return false;
+      if (pairing == audit_pairing::found) said = verdict::moved;
+    }
     count(said);
-    if (said != verdict::ok && !report(file, files, said, words)) return false;
+    if (said != verdict::ok && !report(file, files, said, words, moved_to)) return false;
   }
   return true;
 }
@@ -737,6 +816,25 @@ bool check_batch_files() {
   return true;
 }
 
+// Reports each file the pattern matches that the listing does not list
+// and no listed file moved to, in the order a listing lists them.
+// Returns false once standard output has failed.
+bool report_new() {
+  for (std::size_t number = first_unlisted; audit_next_new(&number);) {
+    std::size_t length;
+    const char* path = audit_path(number, &length);
+    count(verdict::added);
+    char line[32];
+    line_writer out{line};
+    out.blanks(gap);
+    out.text(verdict_words[static_cast<std::size_t>(verdict::added)]);
+    out.put('\n');
+    if (!write_printable(output_write, path, length) || !output_write(line, out.length_from(line)))
+      return false;
+  }
+  return true;
+}
+
 // Prints the summary: how many files were checked, of each verdict, and
 // how many the listing gave without figures.
 bool summarise() {
@@ -756,8 +854,9 @@ int run_check(int argc, const char* const* argv) {
   messages_from("zepcheck");
   output_reset();
   search_reset();
-  if (argc != 2) {
-    const char usage[] = "Usage: ZEPCHECK [listing]\n";
+  audit_end();
+  if (argc != 2 && argc != 3) {
+    const char usage[] = "Usage: ZEPCHECK [listing] [pattern]\n";
     if (!output_write(usage, sizeof usage - 1) || !output_flush())
       output_report_failure(lost_report);
     hint_check_arguments(argc, argv);
@@ -766,7 +865,9 @@ int run_check(int argc, const char* const* argv) {
   const char* path = argv[1];
   batch = batch_state{};
   tally = tally_state{};
-  if (const int status = read_through(path); status != 0) return status;
+  const char* pattern = argc == 3 ? argv[2] : nullptr;
+  const int status = read_through(path, pattern);
+  if (status != 0) return status;
 
   line_end = stdout_kind().line_end;
   rewrite_summary();
@@ -779,6 +880,7 @@ int run_check(int argc, const char* const* argv) {
     rewrite_summary();
     output_ok = batch.count == 0 || check_batch_files();
   }
+  if (state == filled::all && output_ok && auditing()) output_ok = report_new();
   progress_erase();
   cut_short_length = 0;
   const int error = listing_error();

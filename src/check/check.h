@@ -5,10 +5,11 @@
 // The exit statuses of the check.
 enum check_status : int {
   check_all_ok = 0,    // every listed file is as listed
-  check_some_bad = 1,  // a file is not, or standard output could not be written
-  check_unusable = 2,  // not one argument, or a listing that cannot be read or checked
+  check_some_bad = 1,  // a file is not, one is NEW or MOVED, or standard output failed
+  check_unusable = 2,  // not one or two arguments, or a listing that cannot be read or checked
 };
 
-// Checks the files that the listing named by the one argument in `argv`
-// lists, and returns the exit status.
+// Checks the files that the listing named by the first argument in `argv`
+// lists; with a second, a pattern, audits the files it matches against
+// the listing (check/audit.h). Returns the exit status.
 int run_check(int argc, const char* const* argv);

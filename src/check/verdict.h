@@ -7,13 +7,15 @@
 
 #include "listing_format.h"
 
-// A verdict on a listed file; `verdict_count` counts them.
-enum class verdict { ok, changed, damaged, missing, unreadable, verdict_count };
+// A verdict on a listed file, and an audit's on a file found (moved: a
+// listed file gone from its place, found elsewhere whole; added: a file
+// the listing does not list); `verdict_count` counts them.
+enum class verdict { ok, changed, damaged, missing, unreadable, moved, added, verdict_count };
 inline constexpr std::size_t verdict_count = static_cast<std::size_t>(verdict::verdict_count);
 
 // Each verdict's word in a report and its summary, in the order of `verdict`.
-inline constexpr const char* verdict_words[] = {"OK", "CHANGED", "DAMAGED", "MISSING",
-                                                "UNREADABLE"};
+inline constexpr const char* verdict_words[] = {"OK",         "CHANGED", "DAMAGED", "MISSING",
+                                                "UNREADABLE", "MOVED",   "NEW"};
 static_assert(sizeof verdict_words / sizeof verdict_words[0] == verdict_count,
               "each verdict has its word");
 

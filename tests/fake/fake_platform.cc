@@ -75,6 +75,7 @@ int find_from(std::uint32_t position, const char* name_pattern, find_record* rec
     record->date = file.date;
     record->time = file.time;
     record->device = file.device;
+    record->size = file.contents.size();
     std::strcpy(record->name, file.name.c_str());
     return 0;
   }
@@ -103,6 +104,10 @@ int find_first(const char* pattern, find_record* record) {
 }
 
 int find_next(find_record* record) { return find_from(record->position, name_pattern, record); }
+
+std::uint64_t found_size(const find_record& record) { return record.size; }
+
+void search_names_only(bool) {}
 
 int stream_open(const find_record&, const char* path, std::size_t typed_length,
                 stream_handle* stream) {

@@ -14,6 +14,7 @@ struct find_record {
   std::uint16_t time;
   std::uint16_t date;
   bool device;
+  std::uint64_t size;
   char name[find_name_size];
 };
 

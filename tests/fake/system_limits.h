@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 inline constexpr std::size_t open_path_size = 4096;
 
@@ -23,3 +24,14 @@ inline constexpr bool names_ignore_case = false;
 
 // How much of the check's listing is read at once: little, so that lines cross reads.
 inline constexpr std::size_t input_buffer_size = 64;
+
+// What an audit (zepcheck LISTING PATTERN) holds: a fingerprint of each
+// listed file's path, as many as `audit_listed_most`; and the files the
+// pattern matches that the listing does not list, as many as
+// `audit_unlisted_most`, with `audit_unlisted_bytes` for their paths.
+// Names fold case as UTF-8 where `names_are_utf8`, else byte by byte.
+using audit_key = std::uint64_t;
+inline constexpr std::size_t audit_listed_most = 8;
+inline constexpr std::size_t audit_unlisted_most = 4;
+inline constexpr std::size_t audit_unlisted_bytes = 256;
+inline constexpr bool names_are_utf8 = true;

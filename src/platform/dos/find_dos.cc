@@ -119,3 +119,8 @@ path_kind path_kind_of(const char* path) {
   if (dos_call(&registers)) return path_kind::none;
   return (registers.cx & directory_attribute) != 0 ? path_kind::folder : path_kind::file;
 }
+
+std::uint64_t found_size(const find_record& record) { return record.size; }
+
+// The system's search opens no file.
+void search_names_only(bool) {}

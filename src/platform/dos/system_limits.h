@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Room for the longest path MS-DOS opens: a drive, a directory of up to
 // 255 characters and an 8.3 name fit in 259, and the terminator.
@@ -26,3 +27,14 @@ inline constexpr bool names_ignore_case = true;
 
 // How much of the check's listing is read at once: the one segment is small.
 inline constexpr std::size_t input_buffer_size = 512;
+
+// What an audit (zepcheck LISTING PATTERN) holds: a fingerprint of each
+// listed file's path, as many as `audit_listed_most`; and the files the
+// pattern matches that the listing does not list, as many as
+// `audit_unlisted_most`, with `audit_unlisted_bytes` for their paths.
+// Names fold case as UTF-8 where `names_are_utf8`, else byte by byte.
+using audit_key = std::uint32_t;
+inline constexpr std::size_t audit_listed_most = 256;
+inline constexpr std::size_t audit_unlisted_most = 32;
+inline constexpr std::size_t audit_unlisted_bytes = 1024;
+inline constexpr bool names_are_utf8 = false;

@@ -31,6 +31,9 @@ std::string unread_directory;
 // moves on (find_record.h).
 int found_descriptor = -1;
 
+// Matches are looked at, not opened (search_names_only).
+bool names_only = false;
+
 // The error code of a search with nothing (more) to find.
 constexpr int no_more_files = ENOENT;
 
@@ -53,7 +56,7 @@ void end_search() {
 // at (a dangling link, a link loop, a file removed since the directory was
 // read) is listed, so that its failure to open is reported rather than
 // hidden.
-bool look_at(const char* name, time_t* modified) {
+bool look_at(const char* name, time_t* modified, std::int64_t* size) {
   struct stat status;
   DIR* const folder = matches_folder();
   const int directory = folder ? dirfd(folder) : AT_FDCWD;
@@ -65,8 +68,10 @@ bool look_at(const char* name, time_t* modified) {
     // when nothing is there.
     if (!folder) return false;
     status.st_mtime = 0;
+    status.st_size = 0;
   }
   *modified = status.st_mtime;
+  *size = status.st_size;
   return true;
 }
 
@@ -83,8 +88,9 @@ bool describe_match(std::size_t number, find_record* record) {
   record->descriptor = -1;
   record->open_error = 0;
   record->size = 0;
-  int descriptor = take_ahead(number, &status);
-  if (descriptor < 0 && match_is_regular(number)) descriptor = open_match(number, &status);
+  int descriptor = names_only ? -1 : take_ahead(number, &status);
+  if (descriptor < 0 && match_is_regular(number) && !names_only)
+    descriptor = open_match(number, &status);
   if (descriptor >= 0) {
     if (S_ISREG(status.st_mode)) {
       found_descriptor = record->descriptor = descriptor;
@@ -96,9 +102,9 @@ bool describe_match(std::size_t number, find_record* record) {
       close(descriptor);
       record->open_error = EINVAL;
     }
-  } else if (match_is_regular(number)) {
+  } else if (match_is_regular(number) && !names_only) {
     record->open_error = errno != 0 ? errno : EINVAL;
-  } else if (!look_at(name, &modified)) {
+  } else if (!look_at(name, &modified, &record->size)) {
     return false;
   }
   // Whole seconds, the one spelling every POSIX system has: the packed
@@ -146,10 +152,17 @@ int find_next(find_record* record) {
     const std::size_t number = record->position++;
     errno = 0;
     if (describe_match(number, record)) {
-      read_ahead_from(number + 1);
+      if (!names_only) read_ahead_from(number + 1);
       return 0;
     }
   }
   end_search();
   return no_more_files;
 }
+
+std::uint64_t found_size(const find_record& record) {
+  return record.descriptor >= 0 || names_only ? static_cast<std::uint64_t>(record.size)
+                                              : unknown_size;
+}
+
+void search_names_only(bool on) { names_only = on; }

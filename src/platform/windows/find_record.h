@@ -15,6 +15,7 @@ struct find_record {
   void* handle;        // the system's search: not to be touched between calls
   std::uint16_t time;  // last write, MS-DOS packed time word
   std::uint16_t date;  // last write, MS-DOS packed date word
+  std::uint64_t size;  // as the search found it
   char name[find_name_size];
 };
 

@@ -77,6 +77,7 @@ int take_first_listed(find_record* record, WIN32_FIND_DATAW* entry) {
       const dos_date_time stamp = pack_last_write(entry->ftLastWriteTime);
       record->date = stamp.date;
       record->time = stamp.time;
+      record->size = (std::uint64_t{entry->nFileSizeHigh} << 32) | entry->nFileSizeLow;
       return 0;
     }
   } while (FindNextFileW(search, entry));
@@ -204,3 +205,8 @@ void folder_end(folder_record* record) {
   if (record->handle != INVALID_HANDLE_VALUE) FindClose(static_cast<HANDLE>(record->handle));
   record->handle = INVALID_HANDLE_VALUE;
 }
+
+std::uint64_t found_size(const find_record& record) { return record.size; }
+
+// The system's search opens no file.
+void search_names_only(bool) {}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Room for the longest path the system opens, 32,767 UTF-16 units, at
 // most three bytes each in UTF-8, and its terminator.
@@ -25,3 +26,14 @@ inline constexpr bool names_ignore_case = true;
 
 // How much of the check's listing is read at once.
 inline constexpr std::size_t input_buffer_size = 64 * 1024;
+
+// What an audit (zepcheck LISTING PATTERN) holds: a fingerprint of each
+// listed file's path, as many as `audit_listed_most`; and the files the
+// pattern matches that the listing does not list, as many as
+// `audit_unlisted_most`, with `audit_unlisted_bytes` for their paths.
+// Names fold case as UTF-8 where `names_are_utf8`, else byte by byte.
+using audit_key = std::uint64_t;
+inline constexpr std::size_t audit_listed_most = 1 << 19;
+inline constexpr std::size_t audit_unlisted_most = 1 << 16;
+inline constexpr std::size_t audit_unlisted_bytes = 1 << 23;
+inline constexpr bool names_are_utf8 = true;

@@ -1,0 +1,340 @@
+// SPDX-License-Identifier: MIT
+#include "check/audit.h"
+
+#include <cstring>
+
+#include "platform.h"
+#include "printable.h"
+#include "read_match.h"
+#include "search/file_search.h"
+#include "search/name_match.h"
+#include "search/pattern.h"
+#include "utf8.h"
+
+namespace {
+
+// A fingerprint of each listed file's path as printed, in a table with
+// room for twice the most, so that a probe ends soon; 0 marks a slot
+// empty. Two paths that share one are taken for one: a file of the
+// other's path is then not called NEW, which no fingerprint of 64 bits
+// makes likely, but no verdict on a listed file ever rests on it.
+constexpr std::size_t key_slots = [] {
+  std::size_t count = 16;
+  while (count < audit_listed_most * 2) count *= 2;
+  return count;
+}();
+audit_key keys[key_slots];
+
+// A file the pattern matches that the listing does not list.
+enum class unlisted_state : std::uint8_t { unread, read, unreadable, own, taken };
+struct unlisted {
+  std::uint32_t path_at;  // in `paths`: its folder as the search was given it, then its name
+  std::uint32_t name_at;  // from `path_at`
+  std::uint32_t path_length;
+  std::uint32_t next_of_size;  // the next unlisted file of its size, and 1; 0 for none
+  std::uint64_t size;          // as the search found it
+  file_figures now;
+  unlisted_state state;
+};
+unlisted found[audit_unlisted_most];
+char paths[audit_unlisted_bytes];
+
+// The unlisted files by size: the first and last of each chain, and 1.
+constexpr std::size_t size_slots = [] {
+  std::size_t count = 16;
+  while (count < audit_unlisted_most) count *= 2;
+  return count;
+}();
+std::uint32_t first_of_size[size_slots], last_of_size[size_slots];
+
+// The tree walk's pattern, built afresh for each folder, as the listing
+// builds its own.
+char walk_pattern[open_path_size + find_name_size];
+
+struct audit_run {
+  bool on;
+  std::size_t key_mask;
+  const char* pattern;  // walk_pattern in a tree
+  const char* name_pattern;
+  std::size_t name_length;
+  std::size_t top_length;  // the pattern's top folder, as typed
+  bool tree;
+  char separator;
+  // The pattern's top folder as printed, and the listing's, which it
+  // stands in for where the two differ.
+  char top[open_path_size];
+  std::size_t top_printed;
+  char listing_top[longest_listing_line];
+  std::size_t listing_top_length;
+  bool top_known, moved_top;
+  std::size_t count, paths_used;
+  bool too_many;
+};
+audit_run run;
+
+constexpr std::uint64_t fnv_basis = 14695981039346656037ull, fnv_prime = 1099511628211ull;
+
+void hash_byte(std::uint64_t* hash, unsigned byte) { *hash = (*hash ^ byte) * fnv_prime; }
+
+// Adds `length` bytes of `text`, a printed path, to `*hash` as the system
+// finds a name: without regard to case, and with either separator, where
+// it ignores case.
+void hash_text(std::uint64_t* hash, const char* text, std::size_t length) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (std::size_t at = 0; at < length;) {
+    unsigned byte = bytes[at];
+    if (!names_ignore_case) {
+      hash_byte(hash, byte);
+      ++at;
+      continue;
+    }
+    if (byte < 0x80 || !names_are_utf8) {
+      if (byte >= 'A' && byte <= 'Z') byte += 32;
+      if (byte == '\\') byte = '/';
+      hash_byte(hash, byte);
+      ++at;
+      continue;
+    }
+    const utf8_character character = decode_utf8(bytes + at, length - at);
+    if (character.length == 0 || is_surrogate(character.point)) {
+      // A stray byte is a character of its own, never a code point's.
+      hash_byte(hash, 0xFF);
+      hash_byte(hash, byte);
+      ++at;
+      continue;
+    }
+    const std::uint32_t point = folded_case(character.point);
+    hash_byte(hash, 0xFE);
+    for (int shift = 0; shift < 32; shift += 8) hash_byte(hash, (point >> shift) & 0xFF);
+    at += character.length;
+  }
+}
+
+// The fingerprint of a path as printed: a folder and a name.
+audit_key key_of(const char* folder, std::size_t folder_length, const char* name,
+                 std::size_t name_length) {
+  std::uint64_t hash = fnv_basis;
+  hash_text(&hash, folder, folder_length);
+  hash_text(&hash, name, name_length);
+  const auto key = static_cast<audit_key>(hash ^ (hash >> 32));
+  return key == 0 ? 1 : key;
+}
+
+// The slot of `key`: where it is, or the empty one where it would go.
+std::size_t slot_of(audit_key key) {
+  std::size_t slot = static_cast<std::size_t>(key) & run.key_mask;
+  while (keys[slot] != 0 && keys[slot] != key) slot = (slot + 1) & run.key_mask;
+  return slot;
+}
+
+std::size_t size_slot(std::uint64_t size) {
+  return static_cast<std::size_t>(size ^ (size >> 32)) & (size_slots - 1);
+}
+
+// Keeps the match `record` of the folder the first `folder_length` bytes
+// of the walk's pattern name as a file unlisted. Returns false when there
+// is no room for it.
+bool keep(std::size_t folder_length, const find_record& record) {
+  const std::size_t name_length = std::strlen(record.name);
+  if (run.count == audit_unlisted_most ||
+      run.paths_used + folder_length + name_length > audit_unlisted_bytes)
+    return false;
+  unlisted& file = found[run.count];
+  file.path_at = static_cast<std::uint32_t>(run.paths_used);
+  file.name_at = static_cast<std::uint32_t>(folder_length);
+  file.path_length = static_cast<std::uint32_t>(folder_length + name_length);
+  std::memcpy(paths + run.paths_used, run.pattern, folder_length);
+  std::memcpy(paths + run.paths_used + folder_length, record.name, name_length);
+  run.paths_used += file.path_length;
+  file.size = found_size(record);
+  file.state = unlisted_state::unread;
+  file.next_of_size = 0;
+  const auto number = static_cast<std::uint32_t>(++run.count);
+  const std::size_t slot = size_slot(file.size);
+  if (first_of_size[slot] == 0)
+    first_of_size[slot] = number;
+  else
+    found[last_of_size[slot] - 1].next_of_size = number;
+  last_of_size[slot] = number;
+  return true;
+}
+
+// Looks at the files of the folder that the walk's pattern's first
+// `folder_length` bytes name, and keeps those the listing does not list.
+void look_in(std::size_t folder_length) {
+  if (run.tree) std::memcpy(walk_pattern + folder_length, run.name_pattern, run.name_length + 1);
+  static char folder[open_path_size + find_name_size];
+  const std::size_t folder_printed =
+      print_form(folder, sizeof folder, any_columns, run.pattern, folder_length).written;
+  find_record record;
+  while (!run.too_many && next_match(run.pattern, &record)) {
+    char name[find_name_size];
+    std::size_t length =
+        print_form(name, sizeof name, any_columns, record.name, std::strlen(record.name)).written;
+    // The blanks that end a name do not show in a listing.
+    while (length > 0 && name[length - 1] == ' ') --length;
+    if (keys[slot_of(key_of(folder, folder_printed, name, length))] != 0) continue;
+    if (!keep(folder_length, record)) run.too_many = true;
+  }
+  search_reset();
+}
+
+// Looks at the folder that the walk's pattern's first `folder_length`
+// bytes name, then, in a tree, at each folder below it, in the order the
+// listing walks them.
+void walk_folder(std::size_t folder_length) {
+  look_in(folder_length);
+  if (!run.tree || run.too_many) return;
+  folder_record folder;
+  if (folder_first(run.pattern, folder_length, &folder) != folder_search::found) return;
+  do {
+    const std::size_t name_length = std::strlen(folder.name);
+    const std::size_t length = folder_length + name_length + 1;
+    if (length + run.name_length >= open_path_size) continue;
+    std::memcpy(walk_pattern + folder_length, folder.name, name_length);
+    walk_pattern[length - 1] = run.separator;
+    walk_folder(length);
+    if (run.too_many) {
+      folder_end(&folder);
+      return;
+    }
+  } while (folder_next(&folder));
+}
+
+// Reads unlisted file `file` to its figures, once. Returns false once
+// standard output has failed.
+bool read_unlisted(unlisted& file) {
+  if (file.state != unlisted_state::unread) return true;
+  find_record record{};
+  const char* path = paths + file.path_at;
+  const std::size_t name_length = file.path_length - file.name_at;
+  std::memcpy(record.name, path + file.name_at, name_length);
+  record.name[name_length] = '\0';
+  file_figures now{};
+  int error;
+  const reading result = read_match(path, file.name_at, 0, record, &now, &error);
+  if (result == reading::output_lost) return false;
+  file.now = now;
+  file.state = result == reading::done  ? unlisted_state::read
+               : result == reading::own ? unlisted_state::own
+                                        : unlisted_state::unreadable;
+  return true;
+}
+
+// True when unlisted file `file` is the file standard output writes, or
+// the check's listing.
+bool is_own(unlisted& file) {
+  if (file.state == unlisted_state::own) return true;
+  if (file.state != unlisted_state::unread) return false;
+  char path[open_path_size];
+  if (file.path_length >= sizeof path) return false;
+  std::memcpy(path, paths + file.path_at, file.path_length);
+  path[file.path_length] = '\0';
+  stream_handle stream;
+  if (stream_open(find_record{}, path, file.name_at, &stream) != 0) return false;
+  const bool own = stream_is_own(stream);
+  stream_close(stream);
+  if (own) file.state = unlisted_state::own;
+  return own;
+}
+
+}  // namespace
+
+bool audit_holds(std::size_t listed) { return listed <= audit_listed_most; }
+
+void audit_begin(const char* pattern, std::size_t listed) {
+  run = audit_run{};
+  run.on = true;
+  std::size_t slots = 16;
+  while (slots < listed * 2) slots *= 2;
+  run.key_mask = slots - 1;
+  std::memset(keys, 0, slots * sizeof keys[0]);
+  std::memset(first_of_size, 0, sizeof first_of_size);
+  const pattern_split split = split_pattern(pattern);
+  const std::size_t tree = tree_start(pattern, split);
+  run.name_pattern = pattern + split.prefix_length;
+  run.name_length = std::strlen(run.name_pattern);
+  run.tree = tree != no_tree && tree + run.name_length < open_path_size;
+  run.pattern = pattern;
+  run.top_length = split.prefix_length;
+  if (run.tree) {
+    run.pattern = walk_pattern;
+    run.top_length = tree;
+    run.separator = tree > split.drive_length ? pattern[tree - 1] : folder_separator;
+    std::memcpy(walk_pattern, pattern, tree);
+  }
+  const std::size_t typed = run.top_length < sizeof run.top ? run.top_length : 0;
+  run.top_printed = print_form(run.top, sizeof run.top, any_columns, pattern, typed).written;
+}
+
+bool auditing() { return run.on; }
+
+void audit_end() { run.on = false; }
+
+void audit_top(const char* folder, std::size_t length) {
+  if (run.top_known) return;
+  run.top_known = true;
+  std::memcpy(run.listing_top, folder, length);
+  run.listing_top_length = length;
+  run.moved_top = length != run.top_printed || std::memcmp(folder, run.top, length) != 0;
+}
+
+std::size_t audit_folder(const char* folder, std::size_t length, char* out) {
+  const bool under = run.moved_top && length >= run.listing_top_length &&
+                     std::memcmp(folder, run.listing_top, run.listing_top_length) == 0;
+  if (!under) {
+    std::memcpy(out, folder, length);
+    return length;
+  }
+  std::memcpy(out, run.top, run.top_printed);
+  const std::size_t rest = length - run.listing_top_length;
+  std::memcpy(out + run.top_printed, folder + run.listing_top_length, rest);
+  return run.top_printed + rest;
+}
+
+void audit_listed(const char* folder, std::size_t folder_length, const char* name,
+                  std::size_t name_length) {
+  const audit_key key = key_of(folder, folder_length, name, name_length);
+  keys[slot_of(key)] = key;
+}
+
+audit_walked audit_walk() {
+  search_reset();
+  search_names_only(true);
+  walk_folder(run.top_length);
+  search_names_only(false);
+  search_reset();
+  return run.too_many ? audit_walked::too_many : audit_walked::done;
+}
+
+audit_pairing audit_pair(const file_figures& listed, std::size_t* number) {
+  for (std::uint32_t next = first_of_size[size_slot(listed.length)]; next != 0;) {
+    unlisted& file = found[next - 1];
+    const std::uint32_t at = next;
+    next = file.next_of_size;
+    if (file.state == unlisted_state::taken) continue;
+    if (file.size != listed.length) continue;
+    if (!read_unlisted(file)) return audit_pairing::output_lost;
+    if (file.state != unlisted_state::read || file.now.length != listed.length ||
+        file.now.checksum != listed.checksum)
+      continue;
+    file.state = unlisted_state::taken;
+    *number = at - 1;
+    return audit_pairing::found;
+  }
+  return audit_pairing::none;
+}
+
+bool audit_next_new(std::size_t* number) {
+  for (std::size_t next = *number + 1; next < run.count; ++next) {
+    if (found[next].state == unlisted_state::taken || is_own(found[next])) continue;
+    *number = next;
+    return true;
+  }
+  return false;
+}
+
+const char* audit_path(std::size_t number, std::size_t* length) {
+  *length = found[number].path_length;
+  return paths + found[number].path_at;
+}

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// The audit of a tree against its saved listing (zepcheck LISTING
+// PATTERN): the files the pattern matches now that the listing does not
+// list, each NEW, or where a listed file is gone, the file it MOVED to.
+// The listing's paths are read under the pattern's folder where the two
+// differ, so that a copy of a tree checks where it lies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "listing_format.h"
+
+// Starts an audit of the files `pattern` matches, for a listing of
+// `listed` files.
+void audit_begin(const char* pattern, std::size_t listed);
+
+// Ends the audit, or makes sure that none is under way.
+void audit_end();
+
+// True while an audit is under way.
+bool auditing();
+
+// True when the audit can hold a listing of `listed` files.
+bool audit_holds(std::size_t listed);
+
+// Takes the first `length` bytes of `folder`, the folder of the listing's
+// first block as printed, for the top folder that the pattern's stands in
+// for; later calls change nothing.
+void audit_top(const char* folder, std::size_t length);
+
+// Writes in `out` (room for `length` + open_path_size bytes) the folder
+// where the files that the listing prints in the first `length` bytes of
+// `folder` are now looked for, as printed. Returns its length.
+std::size_t audit_folder(const char* folder, std::size_t length, char* out);
+
+// Notes a listed file: the folder it is looked for in (audit_folder) and
+// its name, both as printed.
+void audit_listed(const char* folder, std::size_t folder_length, const char* name,
+                  std::size_t name_length);
+
+// How the look at the tree ended.
+enum class audit_walked { done, too_many };
+
+// Looks at every file the pattern matches, reading none, and keeps those
+// the listing does not list, in the order a listing would list them.
+audit_walked audit_walk();
+
+// How a listed file that is gone was looked for among the files unlisted.
+enum class audit_pairing { none, found, output_lost };
+
+// Looks among the files unlisted, in order, for the first not taken whose
+// length and CRC-32 are those of `listed`, reading those of its length,
+// and takes it: `*number` says which.
+audit_pairing audit_pair(const file_figures& listed, std::size_t* number);
+
+// Sets `*number` to the next file unlisted after `*number` (from
+// `first_unlisted`) that no listed file took and that is no file of the
+// check's own. Returns false when none is left.
+inline constexpr std::size_t first_unlisted = ~std::size_t{0};
+bool audit_next_new(std::size_t* number);
+
+// The path of unlisted file `number`, as the system named it.
+const char* audit_path(std::size_t number, std::size_t* length);
