@@ -289,13 +289,14 @@ TEST(CheckRefusals, RefusesWhatIsNoListingAndChecksNothing) {
     int status;
     std::string out, err;
   } const cases[] = {
-      {"no argument", {}, listing, 2, "Usage: ZEPCHECK [listing]\n", ""},
-      {"two arguments",
-       {"list.txt", "list.txt"},
+      {"no argument", {}, listing, 2, "Usage: ZEPCHECK [listing] [pattern]\n", ""},
+      {"three arguments",
+       {"list.txt", "a.txt", "b.txt"},
        listing,
        2,
-       "Usage: ZEPCHECK [listing]\n",
-       "zepcheck: 2 arguments, but one listing is taken\n"},
+       "Usage: ZEPCHECK [listing] [pattern]\n",
+       "zepcheck: 3 arguments, but a listing and at most one pattern are taken: quote the "
+       "pattern\n"},
       {"an option",
        {"--help"},
        listing,

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+// The audit on the fake system: a tree listed by the real listing, its
+// files then added, renamed, moved or damaged as a case says, and the
+// check run with the listing and the pattern.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "fake_platform.h"
+
+namespace {
+
+fake_file file(const std::string& name, const std::string& contents, const std::string& folder) {
+  fake_file made{name, contents};
+  made.folder = folder;
+  return made;
+}
+
+// A tree of two folders: top/ with a, b and twin, top/sub/ with c and
+// its own twin, the twins alike.
+fake_system tree() {
+  fake_system system;
+  system.tree = {"top/", "top/sub/"};
+  system.files = {file("a", "alpha", "top/"), file("b", "bravo", "top/"),
+                  file("twin", "same", "top/"), file("c", "charlie", "top/sub/"),
+                  file("twin2", "same", "top/sub/")};
+  return system;
+}
+
+fake_file& at(fake_system& system, const std::string& path) {
+  return *std::find_if(system.files.begin(), system.files.end(),
+                       [&](const fake_file& f) { return f.folder + f.name == path; });
+}
+
+void move(fake_system& system, const std::string& from, const std::string& folder,
+          const std::string& name) {
+  fake_file& moved = at(system, from);
+  moved.folder = folder;
+  moved.name = name;
+}
+
+// The tree listed with `pattern`, changed by `change`, the listing saved
+// as list.txt in the current folder; the audit of it with `audited`.
+fake_result audit(fake_system system, const std::function<void(fake_system&)>& change,
+                  const std::string& pattern = "top/**/*", std::string audited = "") {
+  const fake_result listed = fake_run(system, {pattern});
+  EXPECT_EQ(listed.status, 0);
+  change(system);
+  system.files.push_back(file("list.txt", listed.out, ""));
+  return fake_check(system, {"list.txt", audited.empty() ? pattern : audited});
+}
+
+std::string summary(int ok, int missing, int moved, int added, int damaged = 0) {
+  return "Checked " + std::to_string(ok + missing + moved + added + damaged) + ": " +
+         std::to_string(ok) + " OK, 0 CHANGED, " + std::to_string(damaged) + " DAMAGED, " +
+         std::to_string(missing) + " MISSING, 0 UNREADABLE, " + std::to_string(moved) + " MOVED, " +
+         std::to_string(added) + " NEW; 0 without figures\n";
+}
+
+TEST(AuditVerdicts, TellsWhatWasAddedAndWhatMoved) {
+  struct {
+    const char* what;
+    std::function<void(fake_system&)> change;
+    int status;
+    std::string out;
+  } const cases[] = {
+      {"as listed", [](fake_system&) {}, 0, summary(5, 0, 0, 0)},
+      {"renamed within its folder", [](fake_system& s) { move(s, "top/a", "top/", "a2"); }, 1,
+       "top/a  MOVED  top/a2\n" + summary(4, 0, 1, 0)},
+      {"moved to another folder", [](fake_system& s) { move(s, "top/b", "top/sub/", "b"); }, 1,
+       "top/b  MOVED  top/sub/b\n" + summary(4, 0, 1, 0)},
+      {"its folder renamed",
+       [](fake_system& s) {
+         s.tree = {"top/", "top/new/"};
+         move(s, "top/sub/c", "top/new/", "c");
+         move(s, "top/sub/twin2", "top/new/", "twin2");
+       },
+       1,
+       "top/sub/c  MOVED  top/new/c\ntop/sub/twin2  MOVED  top/new/twin2\n" + summary(3, 0, 2, 0)},
+      {"added in a listed folder and in a new one, after the listed files",
+       [](fake_system& s) {
+         s.tree = {"top/", "top/sub/", "top/sub/more/"};
+         s.files.insert(s.files.begin(), file("fresh", "fresh", "top/"));
+         s.files.push_back(file("deep", "deep", "top/sub/more/"));
+         at(s, "top/b").contents = "BRAVO";
+       },
+       1,
+       "top/b  DAMAGED  CRC-32 0x099BB889 -> 0xFECF7A39\ntop/fresh  NEW\ntop/sub/more/deep  NEW\n" +
+           summary(4, 0, 0, 2, 1)},
+      {"moved and damaged: missing, and its copy new",
+       [](fake_system& s) {
+         move(s, "top/a", "top/sub/", "a");
+         at(s, "top/sub/a").contents = "alphA";
+       },
+       1, "top/a  MISSING\ntop/sub/a  NEW\n" + summary(4, 1, 0, 1)},
+      {"a file of two listed alike moved: the first listed takes the first found",
+       [](fake_system& s) {
+         move(s, "top/twin", "top/", "x");
+         move(s, "top/sub/twin2", "top/", "y");
+       },
+       1, "top/twin  MOVED  top/x\ntop/sub/twin2  MOVED  top/y\n" + summary(3, 0, 2, 0)},
+      {"gone, and a new file of its length that is another",
+       [](fake_system& s) {
+         move(s, "top/a", "top/", "gone");
+         at(s, "top/gone").contents = "omega";
+       },
+       1, "top/a  MISSING\ntop/gone  NEW\n" + summary(4, 1, 0, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fake_result checked = audit(tree(), c.change);
+    EXPECT_EQ(checked.status, c.status) << checked.err;
+    EXPECT_EQ(checked.out, c.out);
+    EXPECT_EQ(checked.err, "");
+  }
+}
+
+// Only a file whose length a gone file has is read, and only until one
+// is found whole: the others' figures could change no verdict.
+TEST(AuditVerdicts, ReadsOnlyNewFilesOfAGoneFilesLength) {
+  const auto moved = [](fake_system& s) { move(s, "top/a", "top/", "a2"); };
+  const fake_result alone = audit(tree(), moved);
+  const fake_result checked = audit(tree(), [&](fake_system& s) {
+    moved(s);
+    s.files.push_back(file("long new file", "not five bytes", "top/"));
+    s.files.push_back(file("short", "five!", "top/"));
+  });
+  EXPECT_EQ(checked.out,
+            "top/a  MOVED  top/a2\ntop/long new file  NEW\ntop/short  NEW\n" + summary(4, 0, 1, 2));
+  EXPECT_EQ(checked.reads, alone.reads);
+}
+
+// What the pattern does not match is never new; a name the listing gives
+// without figures is listed; the listing itself is none of its files.
+TEST(AuditVerdicts, NewIsOnlyWhatThePatternMatchesAndTheListingLeftOut) {
+  fake_system system = tree();
+  at(system, "top/b").cannot_open = true;
+  const fake_result checked = audit(
+      system,
+      [](fake_system& s) {
+        at(s, "top/b").cannot_open = false;
+        s.files.push_back(file("notes.txt", "text", "top/"));
+      },
+      "top/**/*", "top/**/?");
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_EQ(checked.out,
+            "Checked 4: 4 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE, 0 MOVED, 0 NEW; 1 "
+            "without figures\n");
+
+  fake_system inside = tree();
+  const std::string listing = fake_run(inside, {"top/**/*"}).out;
+  inside.files.push_back(file("list.txt", listing, "top/"));
+  inside.files.push_back(file("report.txt", "", "top/"));
+  inside.output_file = "top/report.txt";
+  const fake_result own = fake_check(inside, {"top/list.txt", "top/**/*"});
+  EXPECT_EQ(own.out, summary(5, 0, 0, 0));
+}
+
+// A copy of the tree checks where it lies: the listing's top folder is
+// read as the pattern's.
+TEST(AuditVerdicts, ChecksACopyWhereItLies) {
+  const fake_result checked = audit(
+      tree(),
+      [](fake_system& s) {
+        s.tree = {"copy/", "copy/sub/"};
+        for (fake_file& f : s.files) f.folder.replace(0, 4, "copy/");
+        at(s, "copy/b").contents = "BRAVO";
+        s.files.push_back(file("n", "new", "copy/sub/"));
+      },
+      "top/**/*", "copy/**/*");
+  EXPECT_EQ(checked.out, "copy/b  DAMAGED  CRC-32 0x099BB889 -> 0xFECF7A39\ncopy/sub/n  NEW\n" +
+                             summary(4, 0, 0, 1, 1));
+}
+
+TEST(AuditRefusals, RefusesWhatItCannotAuditAndChecksNothing) {
+  fake_system piped = tree();
+  piped.standard_input = fake_run(piped, {"top/**/*"}).out;
+  fake_result checked = fake_check(piped, {"-", "top/**/*"});
+  EXPECT_EQ(checked.status, 2);
+  EXPECT_EQ(checked.err, "zepcheck: -: a listing read once, as through a pipe, can't be audited\n");
+  EXPECT_TRUE(checked.opened.empty());
+
+  // The fake holds fingerprints of 8 listed files and 4 unlisted.
+  checked = audit(tree(), [](fake_system& s) {
+    for (const char* name : {"1", "2", "3", "4", "5"}) s.files.push_back(file(name, name, "top/"));
+  });
+  EXPECT_EQ(checked.status, 2);
+  EXPECT_EQ(checked.out, "");
+  EXPECT_EQ(checked.err,
+            "zepcheck: list.txt: too many files that it does not list to audit at once\n");
+
+  fake_system big = tree();
+  for (const char* name : {"1", "2", "3", "4"}) big.files.push_back(file(name, name, "top/"));
+  checked = audit(big, [](fake_system&) {});
+  EXPECT_EQ(checked.status, 2);
+  EXPECT_EQ(checked.err, "zepcheck: list.txt: too many files to audit at once\n");
+}
+
+}  // namespace
