@@ -99,6 +99,13 @@ add_test(NAME check_round_trip
           -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn> $<TARGET_FILE:zepcheck>)
 set_tests_properties(check_round_trip PROPERTIES TIMEOUT 600)
 
+# A changed tree audited against its listing, and its copy where it lies.
+add_test(NAME audit_round_trip
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/audit_round_trip.py
+          ${CMAKE_CURRENT_BINARY_DIR}/audit-round-trip /
+          -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn> $<TARGET_FILE:zepcheck>)
+set_tests_properties(audit_round_trip PROPERTIES TIMEOUT 600)
+
 # The engine keeps to shifts and XORs: no CRC32 instruction and no
 # carry-less multiply anywhere in the program.
 add_test(NAME engine_instructions

@@ -56,6 +56,14 @@ add_test(NAME windows_check_round_trip
 set_tests_properties(windows_check_round_trip PROPERTIES
   FIXTURES_REQUIRED wine TIMEOUT 600 LABELS windows)
 
+# A changed tree audited against its listing, and its copy where it lies.
+add_test(NAME windows_audit_round_trip
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/audit_round_trip.py
+          ${CMAKE_CURRENT_BINARY_DIR}/audit-round-trip \\
+          -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:zeplorn> $<TARGET_FILE:zepcheck>)
+set_tests_properties(windows_audit_round_trip PROPERTIES
+  FIXTURES_REQUIRED wine TIMEOUT 600 LABELS windows)
+
 add_test(NAME windows_package
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/package_test.py
           ${CMAKE_CPACK_COMMAND} ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/package-test)
