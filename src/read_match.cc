@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::size_t read_size = 20480;
 // The engine takes a block's length in 16 bits.
 static_assert(read_size <= 0xFFFF);
 
@@ -53,6 +52,8 @@ int read_whole(stream_handle stream, std::uint64_t* length, std::uint32_t* crc) 
 }
 
 }  // namespace
+
+unsigned char* idle_read_buffer() { return read_buffer; }
 
 reading read_match(const char* folder, std::size_t folder_length, std::size_t shown_from,
                    const find_record& record, file_figures* figures, int* error) {

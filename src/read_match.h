@@ -8,6 +8,13 @@
 #include "find_record.h"
 #include "listing_format.h"
 
+// How much of a file is read at once.
+inline constexpr std::size_t read_size = 20480;
+
+// The buffer files are read into, read_size bytes, for other work while
+// no file is being read.
+unsigned char* idle_read_buffer();
+
 // How reading a match ended.
 enum class reading {
   done,         // every byte read: the figures are the file's

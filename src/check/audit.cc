@@ -23,15 +23,30 @@ constexpr std::size_t key_slots = [] {
   while (count < audit_listed_most * 2) count *= 2;
   return count;
 }();
-audit_key keys[key_slots];
+// No file is read while the fingerprints are in use, which is before the
+// listed files are checked: where the read buffer holds them all, they are
+// kept there (in MS-DOS's one segment, there is no room for both).
+constexpr bool keys_in_read_buffer = key_slots * sizeof(audit_key) <= read_size;
+audit_key own_keys[keys_in_read_buffer ? 1 : key_slots];
+unsigned char* key_bytes() {
+  return keys_in_read_buffer ? idle_read_buffer() : reinterpret_cast<unsigned char*>(own_keys);
+}
+audit_key key_at(std::size_t slot) {
+  audit_key key;
+  std::memcpy(&key, key_bytes() + slot * sizeof key, sizeof key);
+  return key;
+}
+void set_key(std::size_t slot, audit_key key) {
+  std::memcpy(key_bytes() + slot * sizeof key, &key, sizeof key);
+}
 
 // A file the pattern matches that the listing does not list.
 enum class unlisted_state : std::uint8_t { unread, read, unreadable, own, taken };
 struct unlisted {
-  std::uint32_t path_at;  // in `paths`: its folder as the search was given it, then its name
-  std::uint32_t name_at;  // from `path_at`
-  std::uint32_t path_length;
-  std::uint32_t next_of_size;  // the next unlisted file of its size, and 1; 0 for none
+  std::size_t path_at;  // in `paths`: its folder as the search was given it, then its name
+  std::size_t name_at;  // from `path_at`
+  std::size_t path_length;
+  std::size_t next_of_size;  // the next unlisted file of its size, and 1; 0 for none
   std::uint64_t size;          // as the search found it
   file_figures now;
   unlisted_state state;
@@ -45,7 +60,7 @@ constexpr std::size_t size_slots = [] {
   while (count < audit_unlisted_most) count *= 2;
   return count;
 }();
-std::uint32_t first_of_size[size_slots], last_of_size[size_slots];
+std::size_t first_of_size[size_slots], last_of_size[size_slots];
 
 // The tree walk's pattern, built afresh for each folder, as the listing
 // builds its own.
@@ -72,14 +87,19 @@ struct audit_run {
 };
 audit_run run;
 
-constexpr std::uint64_t fnv_basis = 14695981039346656037ull, fnv_prime = 1099511628211ull;
+// FNV-1a, as wide as a fingerprint.
+constexpr bool wide_keys = sizeof(audit_key) == 8;
+constexpr audit_key fnv_basis = wide_keys ? static_cast<audit_key>(14695981039346656037ull)
+                                          : static_cast<audit_key>(2166136261u);
+constexpr audit_key fnv_prime =
+    wide_keys ? static_cast<audit_key>(1099511628211ull) : static_cast<audit_key>(16777619u);
 
-void hash_byte(std::uint64_t* hash, unsigned byte) { *hash = (*hash ^ byte) * fnv_prime; }
+void hash_byte(audit_key* hash, unsigned byte) { *hash = (*hash ^ byte) * fnv_prime; }
 
 // Adds `length` bytes of `text`, a printed path, to `*hash` as the system
 // finds a name: without regard to case, and with either separator, where
 // it ignores case.
-void hash_text(std::uint64_t* hash, const char* text, std::size_t length) {
+void hash_text(audit_key* hash, const char* text, std::size_t length) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   for (std::size_t at = 0; at < length;) {
     unsigned byte = bytes[at];
@@ -110,20 +130,32 @@ void hash_text(std::uint64_t* hash, const char* text, std::size_t length) {
   }
 }
 
-// The fingerprint of a path as printed: a folder and a name.
-audit_key key_of(const char* folder, std::size_t folder_length, const char* name,
-                 std::size_t name_length) {
-  std::uint64_t hash = fnv_basis;
-  hash_text(&hash, folder, folder_length);
+// The fingerprint of a path as printed, from the hash of its folder and
+// its name.
+audit_key key_of(audit_key folder_hash, const char* name, std::size_t name_length) {
+  audit_key hash = folder_hash;
   hash_text(&hash, name, name_length);
-  const auto key = static_cast<audit_key>(hash ^ (hash >> 32));
-  return key == 0 ? 1 : key;
+  return hash == 0 ? 1 : hash;
+}
+
+// The hash of the first `length` bytes of `path` as they print, a piece
+// at a time.
+audit_key printed_hash(const char* path, std::size_t length) {
+  audit_key hash = fnv_basis;
+  for (std::size_t at = 0; at < length;) {
+    char piece[64];
+    const printed_text done = print_form(piece, sizeof piece, any_columns, path + at, length - at);
+    hash_text(&hash, piece, done.written);
+    at += done.read;
+  }
+  return hash;
 }
 
 // The slot of `key`: where it is, or the empty one where it would go.
 std::size_t slot_of(audit_key key) {
   std::size_t slot = static_cast<std::size_t>(key) & run.key_mask;
-  while (keys[slot] != 0 && keys[slot] != key) slot = (slot + 1) & run.key_mask;
+  for (audit_key there; (there = key_at(slot)) != 0 && there != key;)
+    slot = (slot + 1) & run.key_mask;
   return slot;
 }
 
@@ -140,16 +172,16 @@ bool keep(std::size_t folder_length, const find_record& record) {
       run.paths_used + folder_length + name_length > audit_unlisted_bytes)
     return false;
   unlisted& file = found[run.count];
-  file.path_at = static_cast<std::uint32_t>(run.paths_used);
-  file.name_at = static_cast<std::uint32_t>(folder_length);
-  file.path_length = static_cast<std::uint32_t>(folder_length + name_length);
+  file.path_at = run.paths_used;
+  file.name_at = folder_length;
+  file.path_length = folder_length + name_length;
   std::memcpy(paths + run.paths_used, run.pattern, folder_length);
   std::memcpy(paths + run.paths_used + folder_length, record.name, name_length);
   run.paths_used += file.path_length;
   file.size = found_size(record);
   file.state = unlisted_state::unread;
   file.next_of_size = 0;
-  const auto number = static_cast<std::uint32_t>(++run.count);
+  const std::size_t number = ++run.count;
   const std::size_t slot = size_slot(file.size);
   if (first_of_size[slot] == 0)
     first_of_size[slot] = number;
@@ -163,9 +195,7 @@ bool keep(std::size_t folder_length, const find_record& record) {
 // `folder_length` bytes name, and keeps those the listing does not list.
 void look_in(std::size_t folder_length) {
   if (run.tree) std::memcpy(walk_pattern + folder_length, run.name_pattern, run.name_length + 1);
-  static char folder[open_path_size + find_name_size];
-  const std::size_t folder_printed =
-      print_form(folder, sizeof folder, any_columns, run.pattern, folder_length).written;
+  const audit_key folder_hash = printed_hash(run.pattern, folder_length);
   find_record record;
   while (!run.too_many && next_match(run.pattern, &record)) {
     char name[find_name_size];
@@ -173,7 +203,7 @@ void look_in(std::size_t folder_length) {
         print_form(name, sizeof name, any_columns, record.name, std::strlen(record.name)).written;
     // The blanks that end a name do not show in a listing.
     while (length > 0 && name[length - 1] == ' ') --length;
-    if (keys[slot_of(key_of(folder, folder_printed, name, length))] != 0) continue;
+    if (key_at(slot_of(key_of(folder_hash, name, length))) != 0) continue;
     if (!keep(folder_length, record)) run.too_many = true;
   }
   search_reset();
@@ -248,7 +278,7 @@ void audit_begin(const char* pattern, std::size_t listed) {
   std::size_t slots = 16;
   while (slots < listed * 2) slots *= 2;
   run.key_mask = slots - 1;
-  std::memset(keys, 0, slots * sizeof keys[0]);
+  std::memset(key_bytes(), 0, slots * sizeof(audit_key));
   std::memset(first_of_size, 0, sizeof first_of_size);
   const pattern_split split = split_pattern(pattern);
   const std::size_t tree = tree_start(pattern, split);
@@ -294,8 +324,10 @@ std::size_t audit_folder(const char* folder, std::size_t length, char* out) {
 
 void audit_listed(const char* folder, std::size_t folder_length, const char* name,
                   std::size_t name_length) {
-  const audit_key key = key_of(folder, folder_length, name, name_length);
-  keys[slot_of(key)] = key;
+  audit_key folder_hash = fnv_basis;
+  hash_text(&folder_hash, folder, folder_length);
+  const audit_key key = key_of(folder_hash, name, name_length);
+  set_key(slot_of(key), key);
 }
 
 audit_walked audit_walk() {
@@ -308,9 +340,9 @@ audit_walked audit_walk() {
 }
 
 audit_pairing audit_pair(const file_figures& listed, std::size_t* number) {
-  for (std::uint32_t next = first_of_size[size_slot(listed.length)]; next != 0;) {
+  for (std::size_t next = first_of_size[size_slot(listed.length)]; next != 0;) {
     unlisted& file = found[next - 1];
-    const std::uint32_t at = next;
+    const std::size_t at = next;
     next = file.next_of_size;
     if (file.state == unlisted_state::taken) continue;
     if (file.size != listed.length) continue;

@@ -164,7 +164,8 @@ bool follow_folder(const listing_line& read, char* folder, std::size_t* length,
 // audit, and takes it again from its first line. Returns false where it
 // cannot be read.
 bool note_listed() {
-  static char folder[folder_size];
+  // The batch's folder is free until the files are checked.
+  char* folder = batch.folder;
   std::size_t folder_length = 0;
   bool after_folder = false;
   const char* line;

@@ -6,7 +6,9 @@
 # only given a new date) each gets its verdict, from that listing and from
 # the host's listing of the same files saved as PowerShell saves it (UTF-16,
 # CR LF, `/` for its folders); a listing that is none is refused with
-# status 2.
+# status 2. Then a file is moved and two are added, and the tree is
+# audited against the listing (ZEPCHECK LISTING PATTERN), where it is and
+# in a copy on the host's drive, checked where it lies.
 #
 # A listing that ZEPLORN.COM made of the floppy's own folders (no drive
 # in its paths) checks on the host too, CR LF, `\` and all, against the
@@ -164,8 +166,45 @@ got=$(verdicts < "$work/here.txt" | sort)
 }
 [ "$(status_of BAD)" = 2 ] || fail "a listing cut short: status $(status_of BAD), not 2"
 [ ! -s "$work/host/OUT/BAD.TXT" ] || fail "a listing cut short: something was checked"
-[ "$(status_of USAGE)" = 2 ] && [ "$(tr -d '\r' < "$work/host/OUT/USAGE.TXT")" = "Usage: ZEPCHECK [listing]" ] ||
+[ "$(status_of USAGE)" = 2 ] && [ "$(tr -d '\r' < "$work/host/OUT/USAGE.TXT")" = "Usage: ZEPCHECK [listing] [pattern]" ] ||
   fail "no argument: status $(status_of USAGE), $(cat "$work/host/OUT/USAGE.TXT")"
+
+# The audit: KEPT.TXT moved into SUB, a new file in a listed folder and
+# one in a new folder; then the same tree copied to the host's drive.
+mmove -i "$image" ::KEPT.TXT ::SUB/KEPT2.TXT
+make_file NEW.TXT "new"
+make_file N.TXT "new in a new folder"
+mmd -i "$image" ::NEWDIR
+mcopy -m -i "$image" "$files/NEW.TXT" ::NEW.TXT
+mcopy -m -i "$image" "$files/N.TXT" ::NEWDIR/N.TXT
+mkdir "$work/host/COPY"
+mcopy -s -m -i "$image" "::*" "$work/host/COPY/"
+{
+  printf 'ZEPCHECK C:\\LIST.LST A:\\**\\*.*> C:\\OUT\\AUDIT.TXT\r\n'
+  status_lines AUDIT
+  printf 'ZEPCHECK C:\\LIST.LST C:\\COPY\\**\\*.*> C:\\OUT\\COPY.TXT\r\n'
+  status_lines COPY
+} > "$work/host/THIRD.BAT"
+run THIRD.BAT
+audited='A:\GONE.TXT  MISSING
+A:\GROWN.TXT  CHANGED
+A:\KEPT.TXT  MOVED  A:\SUB\KEPT2.TXT
+A:\NEW.TXT  NEW
+A:\NEWDIR\N.TXT  NEW
+A:\REWRITE.TXT  DAMAGED
+A:\SUB\DEEP.C  DAMAGED
+A:\SUB\GONE.C  MISSING
+Checked 9: 1 OK, 1 CHANGED, 2 DAMAGED, 2 MISSING, 0 UNREADABLE, 1 MOVED, 2 NEW; 0 without figures'
+paths_said() {  # each line's path, verdict and where it moved, as a set, upper case
+  tr -d '\r' | sed -E 's/^(.*  (DAMAGED|CHANGED))  .*/\1/' | tr a-z A-Z | sort
+}
+for case in AUDIT:A: COPY:C:\\COPY; do
+  name=${case%%:*} top=${case#*:}
+  [ "$(status_of "$name")" = 1 ] || fail "the audit $name: status $(status_of "$name"), not 1"
+  want=$(TOP="$top\\" perl -pe 's/A:\\/$ENV{TOP}/g' <<< "$audited" | tr a-z A-Z | sort)
+  got=$(paths_said < "$work/host/OUT/$name.TXT")
+  [ "$got" = "$want" ] || { fail "the audit $name differs:"; diff <(echo "$want") <(echo "$got") || true; }
+done
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

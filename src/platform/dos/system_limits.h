@@ -34,7 +34,7 @@ inline constexpr std::size_t input_buffer_size = 512;
 // `audit_unlisted_most`, with `audit_unlisted_bytes` for their paths.
 // Names fold case as UTF-8 where `names_are_utf8`, else byte by byte.
 using audit_key = std::uint32_t;
-inline constexpr std::size_t audit_listed_most = 256;
-inline constexpr std::size_t audit_unlisted_most = 32;
-inline constexpr std::size_t audit_unlisted_bytes = 1024;
+inline constexpr std::size_t audit_listed_most = 2048;
+inline constexpr std::size_t audit_unlisted_most = 16;
+inline constexpr std::size_t audit_unlisted_bytes = 512;
 inline constexpr bool names_are_utf8 = false;
