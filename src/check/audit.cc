@@ -47,7 +47,7 @@ struct unlisted {
   std::size_t name_at;  // from `path_at`
   std::size_t path_length;
   std::size_t next_of_size;  // the next unlisted file of its size, and 1; 0 for none
-  std::uint64_t size;          // as the search found it
+  std::uint64_t size;        // as the search found it
   file_figures now;
   unlisted_state state;
 };
@@ -310,7 +310,7 @@ void audit_top(const char* folder, std::size_t length) {
 }
 
 std::size_t audit_folder(const char* folder, std::size_t length, char* out) {
-  const bool under = run.moved_top && length >= run.listing_top_length &&
+  const bool under = run.on && run.moved_top && length >= run.listing_top_length &&
                      std::memcmp(folder, run.listing_top, run.listing_top_length) == 0;
   if (!under) {
     std::memcpy(out, folder, length);

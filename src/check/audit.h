@@ -31,7 +31,8 @@ void audit_top(const char* folder, std::size_t length);
 
 // Writes in `out` (room for `length` + open_path_size bytes) the folder
 // where the files that the listing prints in the first `length` bytes of
-// `folder` are now looked for, as printed. Returns its length.
+// `folder` are now looked for, as printed: the same, where no audit is
+// under way. Returns its length.
 std::size_t audit_folder(const char* folder, std::size_t length, char* out);
 
 // Notes a listed file: the folder it is looked for in (audit_folder) and

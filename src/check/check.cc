@@ -150,41 +150,64 @@ bool follow_folder(const listing_line& read, char* folder, std::size_t* length,
   if (read.kind != line_kind::blank) *after_folder = read.kind == line_kind::folder;
   if (!starts) return false;
   const std::size_t typed = read.kind == line_kind::folder ? read.length : 0;
-  if (!auditing()) {
-    std::memcpy(folder, read.text, typed);
-    *length = typed;
-    return true;
-  }
-  audit_top(read.text, typed);
+  if (auditing()) audit_top(read.text, typed);
   *length = audit_folder(read.text, typed, folder);
   return true;
 }
 
-// Reads the listing through once more, noting each file it lists for the
-// audit, and takes it again from its first line. Returns false where it
-// cannot be read.
-bool note_listed() {
+// Reads the listing whole and takes it again from its first line: its
+// file lines counted in `*files`, and those that name a file in `*named`;
+// with `note`, each file it names noted for the audit. Returns 0, or the
+// exit status after saying why it cannot be checked.
+int read_whole(const char* path, bool note, std::uint32_t* files, std::uint32_t* named) {
   // The batch's folder is free until the files are checked.
-  char* folder = batch.folder;
   std::size_t folder_length = 0;
   bool after_folder = false;
+  *files = *named = 0;
   const char* line;
   std::size_t length;
   next_line next;
-  while ((next = listing_next(&line, &length)) == next_line::line) {
+  while ((next = listing_next(&line, &length)) == next_line::line || next == next_line::too_long) {
     const listing_line read = read_line(line, length);
-    follow_folder(read, folder, &folder_length, &after_folder);
-    if (read.kind == line_kind::file || read.kind == line_kind::no_figures)
-      audit_listed(folder, folder_length, read.text, read.length);
+    if (const int status = refuse_foreign(path, next, read.kind); status != 0) return status;
+    const bool names_file = read.kind == line_kind::file || read.kind == line_kind::no_figures;
+    *files += read.kind == line_kind::file;
+    *named += names_file;
+    if (!note) continue;
+    follow_folder(read, batch.folder, &folder_length, &after_folder);
+    if (names_file) audit_listed(batch.folder, folder_length, read.text, read.length);
   }
-  return next == next_line::end && listing_rewind();
+  const int error = listing_error();
+  if (next == next_line::failed || !listing_rewind())
+    return refuse(path, ": can't read the listing", error);
+  return *files == 0 ? refuse(path, ": nothing to check", 0) : 0;
 }
 
-// Opens the listing and, where it can be read again, reads it whole once
-// before any file is: where a line is no part of a listing, or none lists
-// a file, nothing is checked. A listing that comes through a pipe is read
-// once, as the files are checked. Returns 0, or the exit status after
-// saying why.
+// Where the listing can be read again, reads it whole before any file is
+// read, and with a `pattern`, notes each file it names and looks at the
+// files the pattern matches: where a line is no part of a listing, or
+// none lists a file, nothing is checked. A listing that comes through a
+// pipe is read once, as the files are checked, and cannot be audited.
+// Returns 0, or the exit status after saying why.
+int read_ahead_of_files(const char* path, const char* pattern) {
+  batch.once = !listing_rewind();
+  if (batch.once)
+    return pattern ? refuse(path, ": a listing read once, as through a pipe, can't be audited", 0)
+                   : 0;
+  std::uint32_t files, named;
+  if (const int status = read_whole(path, false, &files, &named); status != 0) return status;
+  tally.listed = files;
+  if (!pattern) return 0;
+  if (!audit_holds(named)) return refuse(path, ": too many files to audit at once", 0);
+  audit_begin(pattern, named);
+  if (const int status = read_whole(path, true, &files, &named); status != 0) return status;
+  if (audit_walk() == audit_walked::too_many)
+    return refuse(path, ": too many files that it does not list to audit at once", 0);
+  return 0;
+}
+
+// Opens the listing and reads what it can of it before any file is read
+// (read_ahead_of_files). Returns 0, or the exit status after saying why.
 int read_through(const char* path, const char* pattern) {
   if (const int error = listing_open(path); error != 0) {
     if (error == input_folder) return refuse(path, " is a folder, not a listing", 0);
@@ -192,50 +215,9 @@ int read_through(const char* path, const char* pattern) {
     hint_listing_option(path);
     return check_unusable;
   }
-  batch.once = !listing_rewind();
-  if (batch.once && pattern) {
-    listing_close();
-    return refuse(path, ": a listing read once, as through a pipe, can't be audited", 0);
-  }
-  if (batch.once) return 0;
-  std::uint32_t files = 0, named = 0;
-  const char* line;
-  std::size_t length;
-  next_line next;
-  while ((next = listing_next(&line, &length)) == next_line::line || next == next_line::too_long) {
-    const line_kind kind = read_line(line, length).kind;
-    if (const int status = refuse_foreign(path, next, kind); status != 0) {
-      listing_close();
-      return status;
-    }
-    files += kind == line_kind::file;
-    named += kind == line_kind::file || kind == line_kind::no_figures;
-  }
-  const int error = listing_error();
-  if (next == next_line::failed || !listing_rewind()) {
-    listing_close();
-    return refuse(path, ": can't read the listing", error);
-  }
-  if (files == 0) {
-    listing_close();
-    return refuse(path, ": nothing to check", 0);
-  }
-  tally.listed = files;
-  if (!pattern) return 0;
-  if (!audit_holds(named)) {
-    listing_close();
-    return refuse(path, ": too many files to audit at once", 0);
-  }
-  audit_begin(pattern, named);
-  if (!note_listed()) {
-    listing_close();
-    return refuse(path, ": can't read the listing", listing_error());
-  }
-  if (audit_walk() == audit_walked::too_many) {
-    listing_close();
-    return refuse(path, ": too many files that it does not list to audit at once", 0);
-  }
-  return 0;
+  const int status = read_ahead_of_files(path, pattern);
+  if (status != 0) listing_close();
+  return status;
 }
 
 // A hash of `length` bytes of `text`: FNV-1a.

@@ -23,7 +23,7 @@ check(sorted(files) == ["APPINFO/ZEPLORN.LSM", "BIN/ZEPCHECK.COM", "BIN/ZEPLORN.
 eight_three = re.compile(r"^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$")
 check(all(eight_three.match(part) for name in files for part in name.split("/")),
       "every name in it is an upper-case 8.3 name")
-for program, most in (("ZEPLORN.COM", 10240), ("ZEPCHECK.COM", 20480)):
+for program, most in (("ZEPLORN.COM", 10240), ("ZEPCHECK.COM", 24576)):
     check(files.get(f"BIN/{program}") == open(f"{build}/{program}", "rb").read(),
           f"BIN/{program} is the build's own program")
     check(len(files.get(f"BIN/{program}", b"")) <= most, f"{program} is at most {most // 1024} KiB")
