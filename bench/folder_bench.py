@@ -8,9 +8,10 @@ the floor that asks for the next 16 files ahead. Prints the medians and
 the ratios. Then a tree, `tree/**/*`: 20,000 files of 1 B to 8 KiB in
 2,000 folders (ten levels of ten below the top), cached, and 2,000 files
 of 4 to 16 KiB in 200 folders, cold, against the floor walking the same
-tree (`folder_floor --tree`). Then the check: `zepcheck` of a saved listing
-beside `zeplorn` listing the same files, 2,000 files of 1 B to 8 KiB in
-one folder and in a tree of 200 folders, cached. Given the program as built before a change, it also times
+tree (`folder_floor --tree`). Then the check: `zepcheck` of a saved listing,
+and its audit with the pattern, beside `zeplorn` listing the same files,
+2,000 files of 1 B to 8 KiB in one folder and in a tree of 200 folders,
+cached. Given the program as built before a change, it also times
 the same folders and a long file, 512 MiB cached and 256 MiB cold, with
 both builds alternately.
 
@@ -117,6 +118,10 @@ with tempfile.TemporaryDirectory(dir=os.environ.get("ZEPLORN_BENCH_FOLDER")) as 
         os.sched_setaffinity(0, {max(cpus)})
         compare(f"{label}, cached, checked", top, [zepcheck, listing], [zeplorn, pattern], False,
                 ("zepcheck", "zeplorn"))
+        # The audit: the listed files checked, and the tree looked at for
+        # what the listing does not list.
+        compare(f"{label}, cached, audited", top, [zepcheck, listing, pattern],
+                [zeplorn, pattern], False, ("zepcheck with the pattern", "zeplorn"))
         os.sched_setaffinity(0, cpus)
     if before:
         versus = ("after", "before")
