@@ -67,9 +67,11 @@ using stream_handle = std::intptr_t;
 std::uint64_t found_size(const find_record& record);
 
 // From the next search on, while `on`, the search need not open its
-// matches where it would (POSIX opens each as it finds it): the audit's
-// look at a tree reads no file, and an open a file would be its cost.
-// The record still holds each match's name, date, time and size.
+// matches where it would (POSIX opens each as it finds it), nor look at
+// them beyond their folder's entries: the audit's look at a tree reads no
+// file, and an open or a look a file would be its cost. The record then
+// holds each match's name, and its size where the search knows it
+// (found_size); its date and time may be 0.
 void search_names_only(bool on);
 
 // Opens `match`, the search's latest match, for reading every byte as it

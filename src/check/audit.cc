@@ -68,7 +68,7 @@ char walk_pattern[open_path_size + find_name_size];
 
 struct audit_run {
   bool on;
-  std::size_t key_mask;
+  std::size_t key_mask, size_mask;
   const char* pattern;  // walk_pattern in a tree
   const char* name_pattern;
   std::size_t name_length;
@@ -159,8 +159,21 @@ std::size_t slot_of(audit_key key) {
   return slot;
 }
 
-std::size_t size_slot(std::uint64_t size) {
-  return static_cast<std::size_t>(size ^ (size >> 32)) & (size_slots - 1);
+std::size_t size_slot(std::uint64_t size) { return static_cast<std::size_t>(size) & run.size_mask; }
+
+// The size of the file that the `length` bytes of `path` name, the first
+// `typed` of them its folder, as the system tells it once the file is
+// open (none is read); unknown_size where it cannot be opened.
+std::uint64_t size_of(const char* path, std::size_t length, std::size_t typed) {
+  char opened[open_path_size];
+  if (length >= sizeof opened) return unknown_size;
+  std::memcpy(opened, path, length);
+  opened[length] = '\0';
+  stream_handle stream;
+  if (stream_open(find_record{}, opened, typed, &stream) != 0) return unknown_size;
+  const std::uint64_t size = stream_size(stream);
+  stream_close(stream);
+  return size;
 }
 
 // Keeps the match `record` of the folder the first `folder_length` bytes
@@ -179,6 +192,8 @@ bool keep(std::size_t folder_length, const find_record& record) {
   std::memcpy(paths + run.paths_used + folder_length, record.name, name_length);
   run.paths_used += file.path_length;
   file.size = found_size(record);
+  if (file.size == unknown_size)
+    file.size = size_of(paths + file.path_at, file.path_length, folder_length);
   file.state = unlisted_state::unread;
   file.next_of_size = 0;
   const std::size_t number = ++run.count;
@@ -272,14 +287,22 @@ bool is_own(unlisted& file) {
 
 bool audit_holds(std::size_t listed) { return listed <= audit_listed_most; }
 
-void audit_begin(const char* pattern, std::size_t listed) {
-  run = audit_run{};
-  run.on = true;
+void audit_room(std::size_t listed) {
   std::size_t slots = 16;
   while (slots < listed * 2) slots *= 2;
   run.key_mask = slots - 1;
   std::memset(key_bytes(), 0, slots * sizeof(audit_key));
-  std::memset(first_of_size, 0, sizeof first_of_size);
+  // The files unlisted by size, in about as many slots as the listing
+  // has sizes.
+  std::size_t sizes = 16;
+  while (sizes < listed * 2 && sizes < size_slots) sizes *= 2;
+  run.size_mask = sizes - 1;
+  std::memset(first_of_size, 0, sizes * sizeof first_of_size[0]);
+}
+
+void audit_begin(const char* pattern) {
+  run = audit_run{};
+  run.on = true;
   const pattern_split split = split_pattern(pattern);
   const std::size_t tree = tree_start(pattern, split);
   run.name_pattern = pattern + split.prefix_length;
@@ -302,11 +325,26 @@ bool auditing() { return run.on; }
 void audit_end() { run.on = false; }
 
 void audit_top(const char* folder, std::size_t length) {
-  if (run.top_known) return;
-  run.top_known = true;
-  std::memcpy(run.listing_top, folder, length);
-  run.listing_top_length = length;
-  run.moved_top = length != run.top_printed || std::memcmp(folder, run.top, length) != 0;
+  std::size_t& top = run.listing_top_length;
+  if (!run.top_known) {
+    run.top_known = true;
+    std::memcpy(run.listing_top, folder, length);
+    top = length;
+  }
+  // What every block's folder begins with, folder by folder.
+  std::size_t common = 0;
+  while (common < top && common < length && folder[common] == run.listing_top[common]) ++common;
+  if (common < top) {
+    while (common > 0 && !is_separator(run.listing_top[common - 1])) --common;
+    top = common;
+  }
+  // A listing whose folders all lie under the pattern's top folder is
+  // read where it is: its own top folder may be deeper, where the top
+  // held no file. The current folder is no top where the listing's is
+  // another.
+  const bool under =
+      top >= run.top_printed && std::memcmp(run.listing_top, run.top, run.top_printed) == 0;
+  run.moved_top = !under || (run.top_printed == 0 && top > 0);
 }
 
 std::size_t audit_folder(const char* folder, std::size_t length, char* out) {

@@ -11,9 +11,12 @@
 
 #include "listing_format.h"
 
-// Starts an audit of the files `pattern` matches, for a listing of
-// `listed` files.
-void audit_begin(const char* pattern, std::size_t listed);
+// Starts an audit of the files `pattern` matches.
+void audit_begin(const char* pattern);
+
+// Makes room for the fingerprints of a listing that names `listed` files
+// (audit_holds).
+void audit_room(std::size_t listed);
 
 // Ends the audit, or makes sure that none is under way.
 void audit_end();
@@ -24,9 +27,11 @@ bool auditing();
 // True when the audit can hold a listing of `listed` files.
 bool audit_holds(std::size_t listed);
 
-// Takes the first `length` bytes of `folder`, the folder of the listing's
-// first block as printed, for the top folder that the pattern's stands in
-// for; later calls change nothing.
+// Takes the first `length` bytes of `folder`, the folder of a block of the
+// listing as printed: the listing's top folder, which the pattern's
+// stands in for where the listing's folders do not lie under it, is what
+// every block's folder begins with. Taking the same folders again
+// changes nothing.
 void audit_top(const char* folder, std::size_t length);
 
 // Writes in `out` (room for `length` + open_path_size bytes) the folder

@@ -174,6 +174,42 @@ TEST(AuditVerdicts, ChecksACopyWhereItLies) {
                              summary(4, 0, 0, 1, 1));
 }
 
+// A tree whose top folder holds no file lists its first block in a
+// folder below: the listing's top is what all its folders begin with, and
+// a listing whose folders lie under the pattern's is read where it is.
+TEST(AuditVerdicts, TakesTheListingsTopFromAllItsFolders) {
+  fake_system system;
+  system.tree = {"top/", "top/x/", "top/y/"};
+  system.files = {file("a", "alpha", "top/x/"), file("b", "bravo", "top/y/")};
+  const auto copied = [](fake_system& s) {
+    s.tree = {"copy/", "copy/x/", "copy/y/"};
+    for (fake_file& f : s.files) f.folder.replace(0, 4, "copy/");
+  };
+  struct {
+    const char* what;
+    fake_system system;
+    std::function<void(fake_system&)> change;
+    const char* audited;
+    std::string out;
+  } const cases[] = {
+      {"where it was made", system, [](fake_system&) {}, "top/**/*", summary(2, 0, 0, 0)},
+      {"a copy, where it lies", system, copied, "copy/**/*", summary(2, 0, 0, 0)},
+      {"one folder below the top, where it was made",
+       [&] {
+         fake_system one = system;
+         one.files.pop_back();
+         return one;
+       }(),
+       [](fake_system& s) { s.files.push_back(file("new", "new", "top/")); }, "top/**/*",
+       "top/new  NEW\n" + summary(1, 0, 0, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fake_result checked = audit(c.system, c.change, "top/**/*", c.audited);
+    EXPECT_EQ(checked.out, c.out);
+  }
+}
+
 TEST(AuditRefusals, RefusesWhatItCannotAuditAndChecksNothing) {
   fake_system piped = tree();
   piped.standard_input = fake_run(piped, {"top/**/*"}).out;

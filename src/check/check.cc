@@ -173,9 +173,8 @@ int read_whole(const char* path, bool note, std::uint32_t* files, std::uint32_t*
     const bool names_file = read.kind == line_kind::file || read.kind == line_kind::no_figures;
     *files += read.kind == line_kind::file;
     *named += names_file;
-    if (!note) continue;
     follow_folder(read, batch.folder, &folder_length, &after_folder);
-    if (names_file) audit_listed(batch.folder, folder_length, read.text, read.length);
+    if (note && names_file) audit_listed(batch.folder, folder_length, read.text, read.length);
   }
   const int error = listing_error();
   if (next == next_line::failed || !listing_rewind())
@@ -195,11 +194,12 @@ int read_ahead_of_files(const char* path, const char* pattern) {
     return pattern ? refuse(path, ": a listing read once, as through a pipe, can't be audited", 0)
                    : 0;
   std::uint32_t files, named;
+  if (pattern) audit_begin(pattern);
   if (const int status = read_whole(path, false, &files, &named); status != 0) return status;
   tally.listed = files;
   if (!pattern) return 0;
   if (!audit_holds(named)) return refuse(path, ": too many files to audit at once", 0);
-  audit_begin(pattern, named);
+  audit_room(named);
   if (const int status = read_whole(path, true, &files, &named); status != 0) return status;
   if (audit_walk() == audit_walked::too_many)
     return refuse(path, ": too many files that it does not list to audit at once", 0);

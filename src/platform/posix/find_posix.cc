@@ -88,9 +88,8 @@ bool describe_match(std::size_t number, find_record* record) {
   record->descriptor = -1;
   record->open_error = 0;
   record->size = 0;
-  int descriptor = names_only ? -1 : take_ahead(number, &status);
-  if (descriptor < 0 && match_is_regular(number) && !names_only)
-    descriptor = open_match(number, &status);
+  int descriptor = take_ahead(number, &status);
+  if (descriptor < 0 && match_is_regular(number)) descriptor = open_match(number, &status);
   if (descriptor >= 0) {
     if (S_ISREG(status.st_mode)) {
       found_descriptor = record->descriptor = descriptor;
@@ -102,7 +101,7 @@ bool describe_match(std::size_t number, find_record* record) {
       close(descriptor);
       record->open_error = EINVAL;
     }
-  } else if (match_is_regular(number) && !names_only) {
+  } else if (match_is_regular(number)) {
     record->open_error = errno != 0 ? errno : EINVAL;
   } else if (!look_at(name, &modified, &record->size)) {
     return false;
@@ -112,6 +111,22 @@ bool describe_match(std::size_t number, find_record* record) {
   const dos_date_time stamp = pack_local_time(modified);
   record->date = stamp.date;
   record->time = stamp.time;
+  std::strcpy(record->name, name);
+  return true;
+}
+
+// Looks at match `number` as a search for names alone does: a regular
+// file by its entry, anything else as look_at tells; no date, and its size
+// only where it was looked at.
+bool name_match(std::size_t number, find_record* record) {
+  close_found();
+  const char* name = match_name(number);
+  record->descriptor = -1;
+  record->open_error = 0;
+  record->date = record->time = 0;
+  record->size = -1;
+  time_t modified;
+  if (!match_is_regular(number) && !look_at(name, &modified, &record->size)) return false;
   std::strcpy(record->name, name);
   return true;
 }
@@ -151,8 +166,9 @@ int find_next(find_record* record) {
   while (record->position < match_count()) {
     const std::size_t number = record->position++;
     errno = 0;
-    if (describe_match(number, record)) {
-      if (!names_only) read_ahead_from(number + 1);
+    if (names_only && name_match(number, record)) return 0;
+    if (!names_only && describe_match(number, record)) {
+      read_ahead_from(number + 1);
       return 0;
     }
   }
@@ -161,8 +177,9 @@ int find_next(find_record* record) {
 }
 
 std::uint64_t found_size(const find_record& record) {
-  return record.descriptor >= 0 || names_only ? static_cast<std::uint64_t>(record.size)
-                                              : unknown_size;
+  return record.size >= 0 && (record.descriptor >= 0 || names_only)
+             ? static_cast<std::uint64_t>(record.size)
+             : unknown_size;
 }
 
 void search_names_only(bool on) { names_only = on; }
