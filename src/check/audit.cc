@@ -13,9 +13,10 @@
 
 namespace {
 
-// A fingerprint of each listed file's path as printed, in a table with
-// room for twice the most, so that a probe ends soon; 0 marks a slot
-// empty. Two paths that share one are taken for one: a file of the
+// A fingerprint of each listed file's path as the listing prints it (a
+// file found is looked up by the path the listing would give it), in a
+// table with room for twice the most, so that a probe ends soon; 0 marks
+// a slot empty. Two paths that share one are taken for one: a file of the
 // other's path is then not called NEW, which no fingerprint of 64 bits
 // makes likely, but no verdict on a listed file ever rests on it.
 constexpr std::size_t key_slots = [] {
@@ -26,6 +27,7 @@ constexpr std::size_t key_slots = [] {
 // No file is read while the fingerprints are in use, which is before the
 // listed files are checked: where the read buffer holds them all, they are
 // kept there (in MS-DOS's one segment, there is no room for both).
+constexpr std::size_t first_room = audit_listed_most / 2 < 4096 ? audit_listed_most / 2 : 4096;
 constexpr bool keys_in_read_buffer = key_slots * sizeof(audit_key) <= read_size;
 audit_key own_keys[keys_in_read_buffer ? 1 : key_slots];
 unsigned char* key_bytes() {
@@ -69,6 +71,11 @@ char walk_pattern[open_path_size + find_name_size];
 struct audit_run {
   bool on;
   std::size_t key_mask, size_mask;
+  // The listed files the table has room for, and those noted in it; the
+  // hash of the folder of the block being noted.
+  std::size_t room, noted;
+  bool overflow;
+  audit_key block_hash;
   const char* pattern;  // walk_pattern in a tree
   const char* name_pattern;
   std::size_t name_length;
@@ -138,10 +145,9 @@ audit_key key_of(audit_key folder_hash, const char* name, std::size_t name_lengt
   return hash == 0 ? 1 : hash;
 }
 
-// The hash of the first `length` bytes of `path` as they print, a piece
-// at a time.
-audit_key printed_hash(const char* path, std::size_t length) {
-  audit_key hash = fnv_basis;
+// `hash` continued over the first `length` bytes of `path` as they
+// print, a piece at a time.
+audit_key printed_hash(audit_key hash, const char* path, std::size_t length) {
   for (std::size_t at = 0; at < length;) {
     char piece[64];
     const printed_text done = print_form(piece, sizeof piece, any_columns, path + at, length - at);
@@ -210,7 +216,15 @@ bool keep(std::size_t folder_length, const find_record& record) {
 // `folder_length` bytes name, and keeps those the listing does not list.
 void look_in(std::size_t folder_length) {
   if (run.tree) std::memcpy(walk_pattern + folder_length, run.name_pattern, run.name_length + 1);
-  const audit_key folder_hash = printed_hash(run.pattern, folder_length);
+  // The folder as the listing names it: the listing's top folder where
+  // the pattern's stands in for it.
+  audit_key folder_hash = fnv_basis;
+  std::size_t from = 0;
+  if (run.moved_top) {
+    hash_text(&folder_hash, run.listing_top, run.listing_top_length);
+    from = run.top_length;
+  }
+  folder_hash = printed_hash(folder_hash, run.pattern + from, folder_length - from);
   find_record record;
   while (!run.too_many && next_match(run.pattern, &record)) {
     char name[find_name_size];
@@ -288,6 +302,9 @@ bool is_own(unlisted& file) {
 bool audit_holds(std::size_t listed) { return listed <= audit_listed_most; }
 
 void audit_room(std::size_t listed) {
+  run.room = listed;
+  run.noted = 0;
+  run.overflow = false;
   std::size_t slots = 16;
   while (slots < listed * 2) slots *= 2;
   run.key_mask = slots - 1;
@@ -303,6 +320,9 @@ void audit_room(std::size_t listed) {
 void audit_begin(const char* pattern) {
   run = audit_run{};
   run.on = true;
+  // Room for a listing of a few thousand files, taken as it is read for
+  // its count; a longer one is read once more (audit_room).
+  audit_room(first_room);
   const pattern_split split = split_pattern(pattern);
   const std::size_t tree = tree_start(pattern, split);
   run.name_pattern = pattern + split.prefix_length;
@@ -360,13 +380,23 @@ std::size_t audit_folder(const char* folder, std::size_t length, char* out) {
   return run.top_printed + rest;
 }
 
-void audit_listed(const char* folder, std::size_t folder_length, const char* name,
-                  std::size_t name_length) {
-  audit_key folder_hash = fnv_basis;
-  hash_text(&folder_hash, folder, folder_length);
-  const audit_key key = key_of(folder_hash, name, name_length);
-  set_key(slot_of(key), key);
+void audit_block(const char* folder, std::size_t length) {
+  run.block_hash = fnv_basis;
+  hash_text(&run.block_hash, folder, length);
 }
+
+void audit_listed(const char* name, std::size_t length) {
+  if (run.noted == run.room) {
+    run.overflow = true;
+    return;
+  }
+  const audit_key key = key_of(run.block_hash, name, length);
+  const std::size_t slot = slot_of(key);
+  run.noted += key_at(slot) == 0;
+  set_key(slot, key);
+}
+
+bool audit_noted_all() { return !run.overflow; }
 
 audit_walked audit_walk() {
   search_reset();

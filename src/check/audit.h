@@ -14,8 +14,8 @@
 // Starts an audit of the files `pattern` matches.
 void audit_begin(const char* pattern);
 
-// Makes room for the fingerprints of a listing that names `listed` files
-// (audit_holds).
+// Makes room, afresh, for the fingerprints of a listing that names
+// `listed` files (audit_holds); audit_begin makes room for a few thousand.
 void audit_room(std::size_t listed);
 
 // Ends the audit, or makes sure that none is under way.
@@ -40,10 +40,16 @@ void audit_top(const char* folder, std::size_t length);
 // under way. Returns its length.
 std::size_t audit_folder(const char* folder, std::size_t length, char* out);
 
-// Notes a listed file: the folder it is looked for in (audit_folder) and
-// its name, both as printed.
-void audit_listed(const char* folder, std::size_t folder_length, const char* name,
-                  std::size_t name_length);
+// Takes the first `length` bytes of `folder`, the folder of a block of the
+// listing as printed, for the folder of the files noted next.
+void audit_block(const char* folder, std::size_t length);
+
+// Notes a listed file of the block by its name as printed, where there is
+// room for it.
+void audit_listed(const char* name, std::size_t length);
+
+// True when every file since audit_room was noted.
+bool audit_noted_all();
 
 // How the look at the tree ended.
 enum class audit_walked { done, too_many };

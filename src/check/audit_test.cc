@@ -210,6 +210,30 @@ TEST(AuditVerdicts, TakesTheListingsTopFromAllItsFolders) {
   }
 }
 
+// Interrupted, the audit keeps what it found, its moves counted; an
+// output lost while the new files are written ends it with status 1.
+TEST(AuditInterrupted, KeepsTheMovesFoundAndEndsOnALostOutput) {
+  fake_system system = tree();
+  system.milliseconds_per_read = 10;
+  const fake_result checked = audit(system, [](fake_system& s) {
+    move(s, "top/a", "top/", "a2");
+    s.interrupt_at = 35;
+  });
+  EXPECT_EQ(checked.status, 130);
+  EXPECT_EQ(checked.out,
+            "top/a  MOVED  top/a2\n"
+            "Checked 3, cut short: 2 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE, 1 MOVED, "
+            "0 NEW; 0 without figures\n");
+
+  const fake_result lost = audit(tree(), [](fake_system& s) {
+    for (const char* name : {"1", "2", "3"}) s.files.push_back(file(name, name, "top/"));
+    s.stdout_fails_at = 12;
+  });
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_EQ(lost.out, "top/1  NEW\nt");
+  EXPECT_EQ(lost.err.rfind("zepcheck: can't write the report: fake error 29\n", 0), 0u) << lost.err;
+}
+
 TEST(AuditRefusals, RefusesWhatItCannotAuditAndChecksNothing) {
   fake_system piped = tree();
   piped.standard_input = fake_run(piped, {"top/**/*"}).out;

@@ -157,7 +157,8 @@ bool follow_folder(const listing_line& read, char* folder, std::size_t* length,
 
 // Reads the listing whole and takes it again from its first line: its
 // file lines counted in `*files`, and those that name a file in `*named`;
-// with `note`, each file it names noted for the audit. Returns 0, or the
+// with `note`, each file it names noted for the audit, by its path as the
+// listing prints it. Returns 0, or the
 // exit status after saying why it cannot be checked.
 int read_whole(const char* path, bool note, std::uint32_t* files, std::uint32_t* named) {
   // The batch's folder is free until the files are checked.
@@ -173,8 +174,9 @@ int read_whole(const char* path, bool note, std::uint32_t* files, std::uint32_t*
     const bool names_file = read.kind == line_kind::file || read.kind == line_kind::no_figures;
     *files += read.kind == line_kind::file;
     *named += names_file;
-    follow_folder(read, batch.folder, &folder_length, &after_folder);
-    if (note && names_file) audit_listed(batch.folder, folder_length, read.text, read.length);
+    if (follow_folder(read, batch.folder, &folder_length, &after_folder) && note)
+      audit_block(read.text, read.kind == line_kind::folder ? read.length : 0);
+    if (note && names_file) audit_listed(read.text, read.length);
   }
   const int error = listing_error();
   if (next == next_line::failed || !listing_rewind())
@@ -195,12 +197,15 @@ int read_ahead_of_files(const char* path, const char* pattern) {
                    : 0;
   std::uint32_t files, named;
   if (pattern) audit_begin(pattern);
-  if (const int status = read_whole(path, false, &files, &named); status != 0) return status;
+  if (const int status = read_whole(path, pattern != nullptr, &files, &named); status != 0)
+    return status;
   tally.listed = files;
   if (!pattern) return 0;
   if (!audit_holds(named)) return refuse(path, ": too many files to audit at once", 0);
-  audit_room(named);
-  if (const int status = read_whole(path, true, &files, &named); status != 0) return status;
+  if (!audit_noted_all()) {
+    audit_room(named);
+    if (const int status = read_whole(path, true, &files, &named); status != 0) return status;
+  }
   if (audit_walk() == audit_walked::too_many)
     return refuse(path, ": too many files that it does not list to audit at once", 0);
   return 0;
