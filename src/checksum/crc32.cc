@@ -117,18 +117,17 @@ std::size_t index_of(crc32_kernel kernel) {
   return index;
 }
 
-// Whether this CPU runs each row, asked of it once.
-struct cpu_rows {
-  bool runs[row_count];
-
-  cpu_rows() {
-    for (std::size_t i = 0; i < row_count; ++i) runs[i] = rows[i].runs();
-  }
-};
-
+// Whether this CPU runs each row, asked of it once. The programs are one
+// thread each: a plain flag, not a guarded static, which would need the
+// C++ runtime.
 bool runs_here(std::size_t index) {
-  static const cpu_rows cpu;
-  return cpu.runs[index];
+  static bool asked = false;
+  static bool runs[row_count];
+  if (!asked) {
+    for (std::size_t i = 0; i < row_count; ++i) runs[i] = rows[i].runs();
+    asked = true;
+  }
+  return runs[index];
 }
 
 // The fewest bytes `row`'s kernel takes.
@@ -236,7 +235,8 @@ std::uint32_t crc32_update(std::uint32_t* state, const unsigned char* data, std:
   std::uint32_t crc = state ? *state : 0xFFFFFFFFu;
   if (length == 0) return crc;
   // The CPU does not change: its kernel is chosen on the first call.
-  static const std::size_t fastest = index_of(crc32_fastest_kernel());
+  static std::size_t fastest = row_count;
+  if (fastest == row_count) fastest = index_of(crc32_fastest_kernel());
   crc = fold_along(fastest, crc, data, length);
   if (state) *state = crc;
   return crc;

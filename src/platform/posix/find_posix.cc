@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 #include "folders_posix.h"
 #include "local_time.h"
@@ -24,8 +23,9 @@ namespace {
 
 // The one search in progress, beside its matches (matches_posix.h): the
 // path of a folder that can be searched but not read, whose one name is
-// looked at by that path and the name.
-std::string unread_directory;
+// looked at by that path and the name, with the separator after it.
+char unread_directory[open_path_size + 1];
+std::size_t unread_length = 0;
 
 // The descriptor of the latest match, which the search keeps until it
 // moves on (find_record.h).
@@ -46,7 +46,7 @@ void end_search() {
   close_found();
   read_ahead_end();
   matches_end();
-  unread_directory.clear();
+  unread_length = 0;
 }
 
 // Looks at a matched name without opening it: true when it is to be
@@ -60,10 +60,16 @@ bool look_at(const char* name, time_t* modified, std::int64_t* size) {
   struct stat status;
   DIR* const folder = matches_folder();
   const int directory = folder ? dirfd(folder) : AT_FDCWD;
-  const std::string path = folder ? name : unread_directory + name;
-  if (fstatat(directory, path.c_str(), &status, 0) == 0) {
+  static char in_unread[sizeof unread_directory + find_name_size];
+  const char* path = name;
+  if (!folder) {
+    std::memcpy(in_unread, unread_directory, unread_length);
+    std::strcpy(in_unread + unread_length, name);
+    path = in_unread;
+  }
+  if (fstatat(directory, path, &status, 0) == 0) {
     if (!S_ISREG(status.st_mode)) return false;
-  } else if (fstatat(directory, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+  } else if (fstatat(directory, path, &status, AT_SYMLINK_NOFOLLOW) != 0) {
     // A name taken as typed, not read from the directory, is no match
     // when nothing is there.
     if (!folder) return false;
@@ -140,7 +146,6 @@ int find_first(const char* pattern, find_record* record) {
   if (split.drive_length != 0) return no_more_files;
   const std::size_t name_start = split.prefix_length;
   const char* name_pattern = pattern + name_start;
-  const std::string directory = folder_path(pattern, name_start);
   const int folder = open_folder(pattern, name_start);
   DIR* const directory_read = folder >= 0 ? fdopendir(folder) : nullptr;
   if (folder >= 0 && !directory_read) close(folder);
@@ -152,7 +157,11 @@ int find_first(const char* pattern, find_record* record) {
     // home folder) still gives a name without wildcards, as it is: the
     // names it holds, which matching without regard to case needs, are
     // out of reach.
-    unread_directory = directory + "/";
+    const char* directory = folder_path(pattern, name_start);
+    if (!directory) return ENAMETOOLONG;
+    unread_length = std::strlen(directory);
+    std::memcpy(unread_directory, directory, unread_length);
+    unread_directory[unread_length++] = '/';
     matches_begin(nullptr);
     match_name_as_typed(name_pattern);
   } else {

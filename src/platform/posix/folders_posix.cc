@@ -11,13 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "folders_posix.h"
+#include "name_list.h"
 #include "paths_posix.h"
 #include "platform.h"
 
@@ -28,13 +26,16 @@ namespace {
 struct level {
   int descriptor;
   std::size_t length;  // of the folder's path as typed
-  std::vector<std::string> names;
+  name_list names;
   std::size_t next;
 };
 
 // The levels open, from the top down: a walk ends a level's search before
-// it ends its parent's, so the one ending is always the last.
-std::vector<level*> levels;
+// it ends its parent's, so the one ending is always the last. A path the
+// system opens holds a folder in two bytes at the least.
+constexpr std::size_t most_levels = open_path_size / 2;
+level levels[most_levels];
+std::size_t levels_open = 0;
 
 // True when the entry is a folder of its own: not a link to one, which
 // the walk never follows, so that a loop cannot trap it.
@@ -54,7 +55,7 @@ bool is_dot_or_dots(const char* name) {
 
 // Reads the names of the folders in `folder`, sorted. Returns false when
 // the folder could not be read to its end.
-bool read_names(int folder, std::vector<std::string>* names) {
+bool read_names(int folder, name_list* names) {
   const int copy = dup(folder);
   DIR* directory = copy >= 0 ? fdopendir(copy) : nullptr;
   if (!directory) {
@@ -64,13 +65,13 @@ bool read_names(int folder, std::vector<std::string>* names) {
   errno = 0;
   while (const dirent* entry = readdir(directory)) {
     // A name the record cannot hold is no POSIX system's.
-    if (!is_dot_or_dots(entry->d_name) && std::strlen(entry->d_name) < find_name_size &&
-        is_folder(folder, *entry))
-      names->emplace_back(entry->d_name);
+    const std::size_t length = std::strlen(entry->d_name);
+    if (!is_dot_or_dots(entry->d_name) && length < find_name_size && is_folder(folder, *entry))
+      name_list_add(names, 0, entry->d_name, length);
   }
   const bool whole = errno == 0;
   closedir(directory);
-  std::sort(names->begin(), names->end());
+  name_list_sort(names);
   return whole;
 }
 
@@ -78,12 +79,11 @@ bool read_names(int folder, std::vector<std::string>* names) {
 // the search, when none is left.
 bool take_next(folder_record* record) {
   level* open = static_cast<level*>(record->names);
-  if (open->next >= open->names.size()) {
+  if (open->next >= open->names.count) {
     folder_end(record);
     return false;
   }
-  const std::string& name = open->names[open->next++];
-  std::memcpy(record->name, name.c_str(), name.size() + 1);
+  std::strcpy(record->name, name_list_name(open->names, open->next++));
   return true;
 }
 
@@ -93,23 +93,30 @@ int open_folder(const char* folder, std::size_t length) {
   constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   // A folder the walk has just handed out: its name, as found, in its
   // parent, never followed should it have become a link since.
-  if (!levels.empty()) {
-    const level& parent = *levels.back();
+  if (levels_open > 0) {
+    const level& parent = levels[levels_open - 1];
     if (parent.next > 0) {
-      const std::string& name = parent.names[parent.next - 1];
-      if (length == parent.length + name.size() + 1 &&
-          std::memcmp(folder + parent.length, name.data(), name.size()) == 0)
-        return openat(parent.descriptor, name.c_str(), flags | O_NOFOLLOW);
+      const char* name = name_list_name(parent.names, parent.next - 1);
+      const std::size_t name_length = std::strlen(name);
+      if (length == parent.length + name_length + 1 &&
+          std::memcmp(folder + parent.length, name, name_length) == 0)
+        return openat(parent.descriptor, name, flags | O_NOFOLLOW);
     }
   }
-  return open(folder_path(folder, length).c_str(), flags);
+  const char* path = folder_path(folder, length);
+  if (!path) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return open(path, flags);
 }
 
 folder_search folder_first(const char* folder, std::size_t length, folder_record* record) {
+  if (levels_open == most_levels) return folder_search::unreadable;
   const int descriptor = open_folder(folder, length);
   if (descriptor < 0) return folder_search::unreadable;
-  level* open = new level{descriptor, length, {}, 0};
-  levels.push_back(open);
+  level* open = &levels[levels_open++];
+  *open = level{descriptor, length, {}, 0};
   record->names = open;
   if (!read_names(descriptor, &open->names)) {
     folder_end(record);
@@ -124,7 +131,7 @@ void folder_end(folder_record* record) {
   level* open = static_cast<level*>(record->names);
   if (!open) return;
   close(open->descriptor);
-  levels.pop_back();
-  delete open;
+  name_list_free(&open->names);
+  --levels_open;
   record->names = nullptr;
 }

@@ -10,7 +10,9 @@
 #include "platform.h"
 
 int folder_error(const char* folder, std::size_t length) {
-  DIR* directory = opendir(folder_path(folder, length).c_str());
+  const char* path = folder_path(folder, length);
+  if (!path) return ENAMETOOLONG;
+  DIR* directory = opendir(path);
   if (!directory) return errno;
   closedir(directory);
   return 0;
@@ -18,7 +20,8 @@ int folder_error(const char* folder, std::size_t length) {
 
 path_kind path_kind_of(const char* path) {
   struct stat status;
-  if (stat(folder_path(path, std::strlen(path)).c_str(), &status) != 0) return path_kind::none;
+  const char* typed = folder_path(path, std::strlen(path));
+  if (!typed || stat(typed, &status) != 0) return path_kind::none;
   if (S_ISREG(status.st_mode)) return path_kind::file;
   if (S_ISDIR(status.st_mode)) return path_kind::folder;
   if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return path_kind::device;

@@ -4,22 +4,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <vector>
 
+#include "name_list.h"
 #include "search/name_match.h"
 
 namespace {
 
 bool searching = false;
 DIR* search_folder = nullptr;
-// Each match as its kind from the folder entry, then its name and a NUL,
-// back to back; the starts point at the names, in order.
-std::vector<char> match_names;
-std::vector<std::uint32_t> match_starts;
+// Each match with the kind its folder entry gave.
+name_list matches;
 
 // The kinds a folder entry may give (its type is not POSIX's): where the
 // system gives none, every entry is looked at.
@@ -35,13 +31,6 @@ bool may_be_file(unsigned char) { return true; }
 unsigned char type_of(const dirent&) { return 0; }
 #endif
 
-// Adds a match: its entry's kind, then its name.
-void add_match(unsigned char type, const char* name) {
-  match_names.push_back(static_cast<char>(type));
-  match_starts.push_back(static_cast<std::uint32_t>(match_names.size()));
-  match_names.insert(match_names.end(), name, name + std::strlen(name) + 1);
-}
-
 }  // namespace
 
 void matches_begin(DIR* folder) {
@@ -52,33 +41,28 @@ void matches_begin(DIR* folder) {
 void matches_collect(const char* name_pattern) {
   while (const dirent* entry = readdir(search_folder)) {
     if (!may_be_file(type_of(*entry)) || !name_matches(name_pattern, entry->d_name)) continue;
-    add_match(type_of(*entry), entry->d_name);
+    name_list_add(&matches, type_of(*entry), entry->d_name, std::strlen(entry->d_name));
   }
-  const char* names = match_names.data();
-  std::sort(match_starts.begin(), match_starts.end(), [names](std::uint32_t a, std::uint32_t b) {
-    return std::strcmp(names + a, names + b) < 0;
-  });
+  name_list_sort(&matches);
 }
 
-void match_name_as_typed(const char* name) { add_match(0, name); }
+void match_name_as_typed(const char* name) { name_list_add(&matches, 0, name, std::strlen(name)); }
 
 void matches_end() {
   if (search_folder) closedir(search_folder);
   search_folder = nullptr;
   searching = false;
-  std::vector<char>().swap(match_names);
-  std::vector<std::uint32_t>().swap(match_starts);
+  name_list_free(&matches);
 }
 
 DIR* matches_folder() { return search_folder; }
 
-std::size_t match_count() { return searching ? match_starts.size() : 0; }
+std::size_t match_count() { return searching ? matches.count : 0; }
 
-const char* match_name(std::size_t number) { return match_names.data() + match_starts[number]; }
+const char* match_name(std::size_t number) { return name_list_name(matches, number); }
 
 bool match_is_regular(std::size_t number) {
-  return search_folder &&
-         static_cast<unsigned char>(match_names[match_starts[number] - 1]) == regular_entry;
+  return search_folder && name_list_kind(matches, number) == regular_entry;
 }
 
 int open_match(std::size_t number, struct stat* status) {

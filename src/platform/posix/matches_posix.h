@@ -3,7 +3,7 @@
 // match its pattern, sorted by their bytes so that two listings of the
 // same files compare line by line, each with the kind its folder entry
 // gave. The file search (find_posix.cc) hands them out and the read-ahead
-// (read_ahead.h) opens them ahead of it. Only these names use the heap.
+// (read_ahead.h) opens them ahead of it.
 #pragma once
 
 #include <dirent.h>

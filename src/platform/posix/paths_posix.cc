@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "paths_posix.h"
 
-#include <algorithm>
+#include <cstring>
 
-std::string folder_path(const char* pattern, std::size_t length) {
+#include "system_limits.h"
+
+const char* folder_path(const char* pattern, std::size_t length) {
+  static char path[open_path_size];
   if (length == 0) return ".";
-  std::string folder(pattern, length);
-  std::replace(folder.begin(), folder.end(), '\\', '/');
-  return folder;
+  if (length >= sizeof path) return nullptr;
+  for (std::size_t at = 0; at < length; ++at) path[at] = pattern[at] == '\\' ? '/' : pattern[at];
+  path[length] = '\0';
+  return path;
 }

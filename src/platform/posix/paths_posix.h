@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 // The first `length` bytes of a pattern, a folder as typed, as the system
-// takes it: `\` made `/`, and the current folder when empty.
-std::string folder_path(const char* pattern, std::size_t length);
+// takes it: `\` made `/`, and the current folder when empty. The path is
+// kept until the next call; null where it is longer than any path the
+// system opens.
+const char* folder_path(const char* pattern, std::size_t length);

@@ -11,6 +11,7 @@ set(ZEPLORN_POSIX_CORE
   ${ZEPLORN_PLATFORM_DIR}/hints_posix.cc
   ${ZEPLORN_PLATFORM_DIR}/local_time.cc
   ${ZEPLORN_PLATFORM_DIR}/matches_posix.cc
+  ${ZEPLORN_PLATFORM_DIR}/name_list.cc
   ${ZEPLORN_PLATFORM_DIR}/paths_posix.cc
   ${ZEPLORN_PLATFORM_DIR}/platform_posix.cc)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -24,6 +25,16 @@ target_sources(zeplorn_core PRIVATE ${ZEPLORN_POSIX_CORE} ${system_extras}
   src/printable.cc src/hints.cc)
 target_sources(zeplorn PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_posix.cc)
 target_sources(zepcheck PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_posix.cc)
+# The programs use nothing of the C++ runtime (no exceptions, no library
+# containers, no guarded statics): where the linker can leave out what is
+# not used, the runtime is not loaded at all, and a script that starts
+# them once a file pays for the C library alone.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:--as-needed" linker_as_needed)
+if(linker_as_needed)
+  target_link_options(zeplorn PRIVATE LINKER:--as-needed)
+  target_link_options(zepcheck PRIVATE LINKER:--as-needed)
+endif()
 # 64-bit file offsets and times on 32-bit systems too: a file past 4 GiB,
 # a directory on a large file system, a date after 2038. Every target
 # here, the tests' among them, so that they agree on off_t and time_t.

@@ -112,6 +112,14 @@ add_test(NAME engine_instructions
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/no_crc_instructions.sh
           ${CMAKE_OBJDUMP} $<TARGET_FILE:zeplorn>)
 
+# Both programs start without the C++ runtime (but where a sanitizer's
+# own runtime brings it).
+if(NOT CMAKE_CXX_FLAGS MATCHES "sanitize" AND CMAKE_READELF)
+  add_test(NAME no_cxx_runtime
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/no_cxx_runtime.sh elf ${CMAKE_READELF}
+            $<TARGET_FILE:zeplorn> $<TARGET_FILE:zepcheck>)
+endif()
+
 # The progress line on pseudo-terminals, read by a terminal model: Debian's
 # Python, which has python3-pyte.
 if(NOT CMAKE_CROSSCOMPILING AND fault_shim)

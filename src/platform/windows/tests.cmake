@@ -26,6 +26,11 @@ foreach(test IN ITEMS zeplorn_unit_tests zeplorn_end_to_end_tests)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 LABELS windows)
 endforeach()
 
+# Both programs hold none of the C++ runtime, which is linked in whole.
+add_test(NAME windows_no_cxx_runtime
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/no_cxx_runtime.sh pe ${CMAKE_NM}
+          $<TARGET_FILE:zeplorn> $<TARGET_FILE:zepcheck>)
+
 include(${CMAKE_CURRENT_SOURCE_DIR}/tests/host_zeplorn.cmake)
 add_test(NAME windows_same_as_host
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/same_as_host.sh
