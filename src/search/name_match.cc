@@ -70,6 +70,10 @@ std::uint32_t folded_case(std::uint32_t point) {
 bool name_matches(const char* pattern, const char* name) {
   const std::size_t name_length = std::strlen(name);
   if (name_length > longest_matched_name) return false;
+  // `*` and `*.*`, the patterns of every file, match every name (a dotless
+  // one as if it ended in a dot): the commonest patterns need no reading.
+  if (pattern[0] == '*' && (pattern[1] == '\0' || std::strcmp(pattern + 1, ".*") == 0))
+    return true;
 
   // The name as characters, folded once. A dotless name is matched as if it
   // ended in a dot, so that `*.*` and `*.` find `Makefile`; the name

@@ -14,6 +14,7 @@
 #include "folders_posix.h"
 #include "local_time.h"
 #include "matches_posix.h"
+#include "name_list.h"
 #include "paths_posix.h"
 #include "platform.h"
 #include "read_ahead.h"
@@ -149,9 +150,13 @@ int find_first(const char* pattern, find_record* record) {
   const int folder = open_folder(pattern, name_start);
   DIR* const directory_read = folder >= 0 ? fdopendir(folder) : nullptr;
   if (folder >= 0 && !directory_read) close(folder);
+  folders_seen(pattern, name_start, nullptr);
   if (directory_read) {
     matches_begin(directory_read);
-    if (*name_pattern != '\0') matches_collect(name_pattern);
+    name_list folders{};
+    if (*name_pattern != '\0' && matches_collect(name_pattern, &folders))
+      folders_seen(pattern, name_start, &folders);
+    name_list_free(&folders);
   } else if (errno == EACCES && *name_pattern != '\0' && !has_wildcard(name_pattern)) {
     // A directory that can be searched but not read (mode 711, as many a
     // home folder) still gives a name without wildcards, as it is: the

@@ -49,10 +49,6 @@ bool is_folder(int folder, const dirent& entry) {
          S_ISDIR(status.st_mode);
 }
 
-bool is_dot_or_dots(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 // Reads the names of the folders in `folder`, sorted. Returns false when
 // the folder could not be read to its end.
 bool read_names(int folder, name_list* names) {
@@ -73,6 +69,28 @@ bool read_names(int folder, name_list* names) {
   closedir(directory);
   name_list_sort(names);
   return whole;
+}
+
+// The folders of the folder the file search read last, as it told them:
+// the walk's next level there takes them rather than read it again.
+struct seen_folders {
+  char path[open_path_size];
+  std::size_t length;
+  name_list names;
+  bool held;
+};
+seen_folders seen;
+
+// Takes the folders seen in the first `length` bytes of `folder` into
+// `*names`. Returns false where none were.
+bool take_seen(const char* folder, std::size_t length, name_list* names) {
+  const bool same =
+      seen.held && seen.length == length && std::memcmp(seen.path, folder, length) == 0;
+  if (!same) return false;
+  *names = seen.names;
+  seen.names = name_list{};
+  seen.held = false;
+  return true;
 }
 
 // Copies the level's next name into the record. Returns false, and ends
@@ -111,6 +129,16 @@ int open_folder(const char* folder, std::size_t length) {
   return open(path, flags);
 }
 
+void folders_seen(const char* folder, std::size_t length, name_list* names) {
+  name_list_free(&seen.names);
+  seen.held = names && length < sizeof seen.path;
+  if (!seen.held) return;
+  std::memcpy(seen.path, folder, length);
+  seen.length = length;
+  seen.names = *names;
+  *names = name_list{};
+}
+
 folder_search folder_first(const char* folder, std::size_t length, folder_record* record) {
   if (levels_open == most_levels) return folder_search::unreadable;
   const int descriptor = open_folder(folder, length);
@@ -118,7 +146,7 @@ folder_search folder_first(const char* folder, std::size_t length, folder_record
   level* open = &levels[levels_open++];
   *open = level{descriptor, length, {}, 0};
   record->names = open;
-  if (!read_names(descriptor, &open->names)) {
+  if (!take_seen(folder, length, &open->names) && !read_names(descriptor, &open->names)) {
     folder_end(record);
     return folder_search::unreadable;
   }

@@ -11,3 +11,12 @@
 // just handed this folder out, else by its path. Returns the descriptor,
 // or -1 with errno set.
 int open_folder(const char* folder, std::size_t length);
+
+struct name_list;
+
+// Takes `names`, the folders of the folder that the first `length` bytes
+// of `folder` name, as the file search has just read them, or forgets
+// those taken before where it is null: the next folder_first of that
+// folder takes them rather than read the folder again, so that a tree
+// walk reads each folder once.
+void folders_seen(const char* folder, std::size_t length, name_list* names);

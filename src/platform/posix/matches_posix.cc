@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "find_record.h"
 #include "name_list.h"
 #include "search/name_match.h"
 
@@ -20,13 +21,13 @@ name_list matches;
 // The kinds a folder entry may give (its type is not POSIX's): where the
 // system gives none, every entry is looked at.
 #ifdef DT_UNKNOWN
-constexpr unsigned char regular_entry = DT_REG;
+constexpr unsigned char regular_entry = DT_REG, folder_entry = DT_DIR, unknown_entry = DT_UNKNOWN;
 bool may_be_file(unsigned char type) {
   return type == DT_REG || type == DT_LNK || type == DT_UNKNOWN;
 }
 unsigned char type_of(const dirent& entry) { return entry.d_type; }
 #else
-constexpr unsigned char regular_entry = 1;
+constexpr unsigned char regular_entry = 1, folder_entry = 2, unknown_entry = 0;
 bool may_be_file(unsigned char) { return true; }
 unsigned char type_of(const dirent&) { return 0; }
 #endif
@@ -38,12 +39,24 @@ void matches_begin(DIR* folder) {
   searching = true;
 }
 
-void matches_collect(const char* name_pattern) {
+bool matches_collect(const char* name_pattern, name_list* folders) {
+  bool told = true;
+  errno = 0;
   while (const dirent* entry = readdir(search_folder)) {
-    if (!may_be_file(type_of(*entry)) || !name_matches(name_pattern, entry->d_name)) continue;
-    name_list_add(&matches, type_of(*entry), entry->d_name, std::strlen(entry->d_name));
+    const unsigned char type = type_of(*entry);
+    told = told && type != unknown_entry;
+    if (type == folder_entry) {
+      const std::size_t length = std::strlen(entry->d_name);
+      if (length < find_name_size && !is_dot_or_dots(entry->d_name))
+        name_list_add(folders, 0, entry->d_name, length);
+    }
+    if (!may_be_file(type) || !name_matches(name_pattern, entry->d_name)) continue;
+    name_list_add(&matches, type, entry->d_name, std::strlen(entry->d_name));
   }
+  told = told && errno == 0;
   name_list_sort(&matches);
+  name_list_sort(folders);
+  return told;
 }
 
 void match_name_as_typed(const char* name) { name_list_add(&matches, 0, name, std::strlen(name)); }

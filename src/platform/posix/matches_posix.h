@@ -16,9 +16,15 @@
 // match_name_as_typed.
 void matches_begin(DIR* folder);
 
+struct name_list;
+
 // Reads the search's folder, keeping the names that `name_pattern`
-// matches and whose entries may be files, sorted.
-void matches_collect(const char* name_pattern);
+// matches and whose entries may be files, sorted; and in `folders` the
+// names of the folders it holds, as a tree walk takes them (not links,
+// nor `.` and `..`), so that the walk need not read it again. Returns
+// false where they could not all be told: an entry of no known kind, or a
+// read that failed.
+bool matches_collect(const char* name_pattern, name_list* folders);
 
 // Takes `name`, the whole of a pattern's last component, as the one match,
 // of no kind its folder said.

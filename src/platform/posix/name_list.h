@@ -34,3 +34,8 @@ inline unsigned char name_list_kind(const name_list& list, std::size_t number) {
 
 // Empties the list, and gives its memory back.
 void name_list_free(name_list* list);
+
+// True for `.` and `..`, which no list of a folder's folders holds.
+inline bool is_dot_or_dots(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
