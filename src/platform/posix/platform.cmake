@@ -29,12 +29,20 @@ target_sources(zepcheck PRIVATE ${ZEPLORN_PLATFORM_DIR}/main_posix.cc)
 # containers, no guarded statics): where the linker can leave out what is
 # not used, the runtime is not loaded at all, and a script that starts
 # them once a file pays for the C library alone.
+# The compiler's helpers that remain (32-bit ARM's division) come from
+# its static libgcc, as a C program's do, not from libgcc_s, which g++
+# would put first.
 include(CheckLinkerFlag)
 check_linker_flag(CXX "LINKER:--as-needed" linker_as_needed)
-if(linker_as_needed)
-  target_link_options(zeplorn PRIVATE LINKER:--as-needed)
-  target_link_options(zepcheck PRIVATE LINKER:--as-needed)
-endif()
+check_linker_flag(CXX "-static-libgcc" static_libgcc)
+foreach(program IN ITEMS zeplorn zepcheck)
+  if(linker_as_needed)
+    target_link_options(${program} PRIVATE LINKER:--as-needed)
+  endif()
+  if(static_libgcc)
+    target_link_options(${program} PRIVATE -static-libgcc)
+  endif()
+endforeach()
 # 64-bit file offsets and times on 32-bit systems too: a file past 4 GiB,
 # a directory on a large file system, a date after 2038. Every target
 # here, the tests' among them, so that they agree on off_t and time_t.
