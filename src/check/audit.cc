@@ -24,10 +24,12 @@ constexpr std::size_t key_slots = [] {
   while (count < audit_listed_most * 2) count *= 2;
   return count;
 }();
+// The room taken first, while the listing is first read and its length
+// not yet known: a longer listing is read once more (audit_room).
+constexpr std::size_t first_room = audit_listed_most / 2 < 4096 ? audit_listed_most / 2 : 4096;
 // No file is read while the fingerprints are in use, which is before the
 // listed files are checked: where the read buffer holds them all, they are
 // kept there (in MS-DOS's one segment, there is no room for both).
-constexpr std::size_t first_room = audit_listed_most / 2 < 4096 ? audit_listed_most / 2 : 4096;
 constexpr bool keys_in_read_buffer = key_slots * sizeof(audit_key) <= read_size;
 audit_key own_keys[keys_in_read_buffer ? 1 : key_slots];
 unsigned char* key_bytes() {
@@ -82,8 +84,9 @@ struct audit_run {
   std::size_t top_length;  // the pattern's top folder, as typed
   bool tree;
   char separator;
-  // The pattern's top folder as printed, and the listing's, which it
-  // stands in for where the two differ.
+  // The pattern's top folder as printed, and the listing's (audit_top),
+  // which it stands in for where the listing's folders do not lie under
+  // the pattern's.
   char top[open_path_size];
   std::size_t top_printed;
   char listing_top[longest_listing_line];
@@ -320,8 +323,6 @@ void audit_room(std::size_t listed) {
 void audit_begin(const char* pattern) {
   run = audit_run{};
   run.on = true;
-  // Room for a listing of a few thousand files, taken as it is read for
-  // its count; a longer one is read once more (audit_room).
   audit_room(first_room);
   const pattern_split split = split_pattern(pattern);
   const std::size_t tree = tree_start(pattern, split);
