@@ -72,7 +72,9 @@ bool name_matches(const char* pattern, const char* name) {
   if (name_length > longest_matched_name) return false;
   // `*` and `*.*`, the patterns of every file, match every name (a dotless
   // one as if it ended in a dot): the commonest patterns need no reading.
-  if (pattern[0] == '*' && (pattern[1] == '\0' || std::strcmp(pattern + 1, ".*") == 0)) return true;
+  if (pattern[0] == '*' &&
+      (pattern[1] == '\0' || (pattern[1] == '.' && pattern[2] == '*' && pattern[3] == '\0')))
+    return true;
 
   // The name as characters, folded once. A dotless name is matched as if it
   // ended in a dot, so that `*.*` and `*.` find `Makefile`; the name
