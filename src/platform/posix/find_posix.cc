@@ -46,7 +46,11 @@ void close_found() {
 void end_search() {
   close_found();
   read_ahead_end();
-  matches_end();
+  // The folder stays open for the walk, where it has been told its
+  // folders.
+  DIR* folder = nullptr;
+  matches_end(&folder);
+  if (folder && !folders_keep(folder)) closedir(folder);
   unread_length = 0;
 }
 

@@ -25,6 +25,7 @@ namespace {
 // folders' names and the one handed out last.
 struct level {
   int descriptor;
+  DIR* directory;      // where the descriptor is the file search's: closed with it
   std::size_t length;  // of the folder's path as typed
   name_list names;
   std::size_t next;
@@ -78,19 +79,28 @@ struct seen_folders {
   std::size_t length;
   name_list names;
   bool held;
+  DIR* directory;  // the folder, open, once its search has ended
 };
 seen_folders seen;
 
 // Takes the folders seen in the first `length` bytes of `folder` into
 // `*names`. Returns false where none were.
-bool take_seen(const char* folder, std::size_t length, name_list* names) {
-  const bool same =
-      seen.held && seen.length == length && std::memcmp(seen.path, folder, length) == 0;
+bool take_seen(const char* folder, std::size_t length, level* open) {
+  const bool same = seen.held && seen.directory && seen.length == length &&
+                    std::memcmp(seen.path, folder, length) == 0;
   if (!same) return false;
-  *names = seen.names;
-  seen.names = name_list{};
-  seen.held = false;
+  open->names = seen.names;
+  open->directory = seen.directory;
+  open->descriptor = dirfd(seen.directory);
+  seen = seen_folders{};
   return true;
+}
+
+// Forgets the folders seen, and closes their folder.
+void forget_seen() {
+  name_list_free(&seen.names);
+  if (seen.directory) closedir(seen.directory);
+  seen = seen_folders{};
 }
 
 // Copies the level's next name into the record. Returns false, and ends
@@ -130,7 +140,7 @@ int open_folder(const char* folder, std::size_t length) {
 }
 
 void folders_seen(const char* folder, std::size_t length, name_list* names) {
-  name_list_free(&seen.names);
+  forget_seen();
   seen.held = names && length < sizeof seen.path;
   if (!seen.held) return;
   std::memcpy(seen.path, folder, length);
@@ -139,14 +149,23 @@ void folders_seen(const char* folder, std::size_t length, name_list* names) {
   *names = name_list{};
 }
 
+bool folders_keep(DIR* directory) {
+  if (!seen.held || seen.directory) return false;
+  seen.directory = directory;
+  return true;
+}
+
 folder_search folder_first(const char* folder, std::size_t length, folder_record* record) {
   if (levels_open == most_levels) return folder_search::unreadable;
-  const int descriptor = open_folder(folder, length);
-  if (descriptor < 0) return folder_search::unreadable;
-  level* open = &levels[levels_open++];
-  *open = level{descriptor, length, {}, 0};
+  level* open = &levels[levels_open];
+  *open = level{-1, nullptr, length, {}, 0};
+  if (!take_seen(folder, length, open)) {
+    open->descriptor = open_folder(folder, length);
+    if (open->descriptor < 0) return folder_search::unreadable;
+  }
+  ++levels_open;
   record->names = open;
-  if (!take_seen(folder, length, &open->names) && !read_names(descriptor, &open->names)) {
+  if (!open->directory && !read_names(open->descriptor, &open->names)) {
     folder_end(record);
     return folder_search::unreadable;
   }
@@ -158,7 +177,10 @@ bool folder_next(folder_record* record) { return take_next(record); }
 void folder_end(folder_record* record) {
   level* open = static_cast<level*>(record->names);
   if (!open) return;
-  close(open->descriptor);
+  if (open->directory)
+    closedir(open->directory);
+  else
+    close(open->descriptor);
   name_list_free(&open->names);
   --levels_open;
   record->names = nullptr;

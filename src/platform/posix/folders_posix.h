@@ -3,6 +3,8 @@
 // the folder a search reads, opened as the walk reached it.
 #pragma once
 
+#include <dirent.h>
+
 #include <cstddef>
 
 // Opens the folder that the first `length` bytes of `folder` (as typed,
@@ -20,3 +22,8 @@ struct name_list;
 // folder takes them rather than read the folder again, so that a tree
 // walk reads each folder once.
 void folders_seen(const char* folder, std::size_t length, name_list* names);
+
+// Takes `directory`, the folder whose folders were seen last, open, as its
+// file search ends, for the walk's level there to keep rather than open
+// it again. Returns false, leaving it to the caller, where none were seen.
+bool folders_keep(DIR* directory);

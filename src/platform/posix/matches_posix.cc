@@ -61,8 +61,11 @@ bool matches_collect(const char* name_pattern, name_list* folders) {
 
 void match_name_as_typed(const char* name) { name_list_add(&matches, 0, name, std::strlen(name)); }
 
-void matches_end() {
-  if (search_folder) closedir(search_folder);
+void matches_end(DIR** keep) {
+  if (keep)
+    *keep = search_folder;
+  else if (search_folder)
+    closedir(search_folder);
   search_folder = nullptr;
   searching = false;
   name_list_free(&matches);

@@ -30,8 +30,10 @@ bool matches_collect(const char* name_pattern, name_list* folders);
 // of no kind its folder said.
 void match_name_as_typed(const char* name);
 
-// Ends the search: its folder closed and its names forgotten.
-void matches_end();
+// Ends the search: its folder closed and its names forgotten; or, with
+// `keep`, its folder left open and handed to `*keep` (null where it had
+// none) for the caller to close.
+void matches_end(DIR** keep = nullptr);
 
 // The search's folder, open, or null where it could not be read.
 DIR* matches_folder();
