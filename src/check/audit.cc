@@ -215,6 +215,16 @@ bool keep(std::size_t folder_length, const find_record& record) {
   return true;
 }
 
+// True when each of the `length` bytes of `name` prints as itself, as
+// printable ASCII does on every system: the common name needs no copy.
+bool prints_as_is(const char* name, std::size_t length) {
+  for (std::size_t at = 0; at < length; ++at) {
+    const auto byte = static_cast<unsigned char>(name[at]);
+    if (byte < 0x20 || byte > 0x7E) return false;
+  }
+  return true;
+}
+
 // Looks at the files of the folder that the walk's pattern's first
 // `folder_length` bytes name, and keeps those the listing does not list.
 void look_in(std::size_t folder_length) {
@@ -230,9 +240,13 @@ void look_in(std::size_t folder_length) {
   folder_hash = printed_hash(folder_hash, run.pattern + from, folder_length - from);
   find_record record;
   while (!run.too_many && next_match(run.pattern, &record)) {
-    char name[find_name_size];
-    std::size_t length =
-        print_form(name, sizeof name, any_columns, record.name, std::strlen(record.name)).written;
+    char printed[find_name_size];
+    const char* name = record.name;
+    std::size_t length = std::strlen(name);
+    if (!prints_as_is(name, length)) {
+      length = print_form(printed, sizeof printed, any_columns, name, length).written;
+      name = printed;
+    }
     // The blanks that end a name do not show in a listing.
     while (length > 0 && name[length - 1] == ' ') --length;
     if (key_at(slot_of(key_of(folder_hash, name, length))) != 0) continue;

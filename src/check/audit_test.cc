@@ -158,6 +158,17 @@ TEST(AuditVerdicts, NewIsOnlyWhatThePatternMatchesAndTheListingLeftOut) {
   EXPECT_EQ(own.out, summary(5, 0, 0, 0));
 }
 
+// A name that prints otherwise than it is (a control character, a blank
+// at its end) is looked up as the listing printed it: listed, never NEW.
+TEST(AuditVerdicts, LooksUpANameAsTheListingPrintedIt) {
+  fake_system system = tree();
+  system.files.push_back(file("bell\x07", "ring", "top/"));
+  system.files.push_back(file("trail ", "blank", "top/sub/"));
+  const fake_result checked = audit(system, [](fake_system&) {});
+  EXPECT_EQ(checked.out, summary(7, 0, 0, 0));
+  EXPECT_EQ(checked.status, 0);
+}
+
 // A copy of the tree checks where it lies: the listing's top folder is
 // read as the pattern's.
 TEST(AuditVerdicts, ChecksACopyWhereItLies) {
