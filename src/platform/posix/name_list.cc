@@ -43,9 +43,22 @@ void name_list_add(name_list* list, unsigned char kind, const char* name, std::s
 }
 
 void name_list_sort(name_list* list) {
-  if (list->count < 2) return;
+  // A folder's few names by insertion, which asks no more of the C
+  // library than its compares; many, by qsort.
+  constexpr std::size_t few = 16;
+  std::uint32_t* const starts = list->starts;
+  if (list->count <= few) {
+    for (std::size_t i = 1; i < list->count; ++i) {
+      const std::uint32_t taken = starts[i];
+      std::size_t j = i;
+      for (; j > 0 && std::strcmp(list->bytes + starts[j - 1], list->bytes + taken) > 0; --j)
+        starts[j] = starts[j - 1];
+      starts[j] = taken;
+    }
+    return;
+  }
   sorted_bytes = list->bytes;
-  std::qsort(list->starts, list->count, sizeof(std::uint32_t), by_bytes);
+  std::qsort(starts, list->count, sizeof(std::uint32_t), by_bytes);
 }
 
 void name_list_free(name_list* list) {
