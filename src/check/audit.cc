@@ -107,20 +107,15 @@ constexpr audit_key fnv_prime =
 void hash_byte(audit_key* hash, unsigned byte) { *hash = (*hash ^ byte) * fnv_prime; }
 
 // Adds `length` bytes of `text`, a printed path, to `*hash` as the system
-// finds a name: without regard to case, and with either separator, where
-// it ignores case.
+// finds a name: without regard to case where it ignores case, and with
+// either separator where `\` is one.
 void hash_text(audit_key* hash, const char* text, std::size_t length) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   for (std::size_t at = 0; at < length;) {
     unsigned byte = bytes[at];
-    if (!names_ignore_case) {
-      hash_byte(hash, byte);
-      ++at;
-      continue;
-    }
-    if (byte < 0x80 || !names_are_utf8) {
-      if (byte >= 'A' && byte <= 'Z') byte += 32;
-      if (byte == '\\') byte = '/';
+    if (byte < 0x80 || !names_ignore_case || !names_are_utf8) {
+      if (names_ignore_case && byte >= 'A' && byte <= 'Z') byte += 32;
+      if (folder_separator == '\\' && byte == '\\') byte = '/';
       hash_byte(hash, byte);
       ++at;
       continue;
@@ -170,16 +165,21 @@ std::size_t slot_of(audit_key key) {
 
 std::size_t size_slot(std::uint64_t size) { return static_cast<std::size_t>(size) & run.size_mask; }
 
-// The size of the file that the `length` bytes of `path` name, the first
-// `typed` of them its folder, as the system tells it once the file is
-// open (none is read); unknown_size where it cannot be opened.
-std::uint64_t size_of(const char* path, std::size_t length, std::size_t typed) {
-  char opened[open_path_size];
-  if (length >= sizeof opened) return unknown_size;
-  std::memcpy(opened, path, length);
-  opened[length] = '\0';
+// Opens unlisted file `file` by its path, reading none of it. Returns
+// false where it cannot be opened.
+bool open_unlisted(const unlisted& file, stream_handle* stream) {
+  char path[open_path_size];
+  if (file.path_length >= sizeof path) return false;
+  std::memcpy(path, paths + file.path_at, file.path_length);
+  path[file.path_length] = '\0';
+  return stream_open(find_record{}, path, file.name_at, stream) == 0;
+}
+
+// The size of unlisted file `file`, as the system tells it once the file
+// is open; unknown_size where it cannot be opened.
+std::uint64_t size_of(const unlisted& file) {
   stream_handle stream;
-  if (stream_open(find_record{}, opened, typed, &stream) != 0) return unknown_size;
+  if (!open_unlisted(file, &stream)) return unknown_size;
   const std::uint64_t size = stream_size(stream);
   stream_close(stream);
   return size;
@@ -201,8 +201,7 @@ bool keep(std::size_t folder_length, const find_record& record) {
   std::memcpy(paths + run.paths_used + folder_length, record.name, name_length);
   run.paths_used += file.path_length;
   file.size = found_size(record);
-  if (file.size == unknown_size)
-    file.size = size_of(paths + file.path_at, file.path_length, folder_length);
+  if (file.size == unknown_size) file.size = size_of(file);
   file.state = unlisted_state::unread;
   file.next_of_size = 0;
   const std::size_t number = ++run.count;
@@ -302,12 +301,8 @@ bool read_unlisted(unlisted& file) {
 bool is_own(unlisted& file) {
   if (file.state == unlisted_state::own) return true;
   if (file.state != unlisted_state::unread) return false;
-  char path[open_path_size];
-  if (file.path_length >= sizeof path) return false;
-  std::memcpy(path, paths + file.path_at, file.path_length);
-  path[file.path_length] = '\0';
   stream_handle stream;
-  if (stream_open(find_record{}, path, file.name_at, &stream) != 0) return false;
+  if (!open_unlisted(file, &stream)) return false;
   const bool own = stream_is_own(stream);
   stream_close(stream);
   if (own) file.state = unlisted_state::own;
@@ -338,6 +333,7 @@ void audit_begin(const char* pattern) {
   run = audit_run{};
   run.on = true;
   audit_room(first_room);
+  // The walk the listing makes of the pattern (listing.cc).
   const pattern_split split = split_pattern(pattern);
   const std::size_t tree = tree_start(pattern, split);
   run.name_pattern = pattern + split.prefix_length;
