@@ -83,8 +83,15 @@ struct seen_folders {
 };
 seen_folders seen;
 
-// Takes the folders seen in the first `length` bytes of `folder` into
-// `*names`. Returns false where none were.
+// Lets go of the folders seen, their path aside, which `held` guards.
+void let_go_seen() {
+  seen.names = name_list{};
+  seen.directory = nullptr;
+  seen.held = false;
+}
+
+// Gives the level `open` the folders seen in the first `length` bytes of
+// `folder`, and that folder, open. Returns false where none were.
 bool take_seen(const char* folder, std::size_t length, level* open) {
   const bool same = seen.held && seen.directory && seen.length == length &&
                     std::memcmp(seen.path, folder, length) == 0;
@@ -92,7 +99,7 @@ bool take_seen(const char* folder, std::size_t length, level* open) {
   open->names = seen.names;
   open->directory = seen.directory;
   open->descriptor = dirfd(seen.directory);
-  seen = seen_folders{};
+  let_go_seen();
   return true;
 }
 
@@ -100,7 +107,7 @@ bool take_seen(const char* folder, std::size_t length, level* open) {
 void forget_seen() {
   name_list_free(&seen.names);
   if (seen.directory) closedir(seen.directory);
-  seen = seen_folders{};
+  let_go_seen();
 }
 
 // Copies the level's next name into the record. Returns false, and ends
