@@ -92,6 +92,9 @@ move("photos/twin2.jpg", "photos/2020/twin2.jpg")
 write("photos/added.jpg", b"added")
 write("photos/2021/added too.jpg", b"added in a new folder")
 write("photos/notes.txt", b"not a picture: the pattern does not match it")
+# Damaged in place, its date kept: the audit's look at the tree, which
+# opens no file, leaves the check's reading of the files as it was.
+write("photos/2019/kept.jpg", b"photos/2019 kept.jpX")
 
 out, status = run(zepcheck, "photos.lst", pattern)
 now, _ = run(zeplorn, pattern)
@@ -112,6 +115,8 @@ for source, target in moved.items():
     expect(said == ["MOVED", printed(target)], f"{source} moved to {target}: {said}")
 expect(reported.pop(printed("photos/2020/broken.jpg"), None) == ["MISSING"],
        "a moved file that was damaged is missing")
+said = reported.pop(printed("photos/2019/kept.jpg"), None)
+expect(said is not None and said[0] == "DAMAGED", f"a file damaged in place is damaged: {said}")
 new = [path for path, said in reported.items() if said == ["NEW"]]
 expect(sorted(new) == sorted(printed(p) for p in
                              ("photos/added.jpg", "photos/2021/added too.jpg", "photos/broken copy.jpg")),
@@ -120,7 +125,7 @@ order = [path for path in listed_order(now) if path in new]
 expect(new == order, f"the new files come in the listing's order: {new} against {order}")
 expect(not reported.keys() - set(new), f"nothing else is said: {reported}")
 expect(out.splitlines()[-1] ==
-       "Checked 19: 9 OK, 0 CHANGED, 0 DAMAGED, 1 MISSING, 0 UNREADABLE, 6 MOVED, 3 NEW; "
+       "Checked 19: 8 OK, 0 CHANGED, 1 DAMAGED, 1 MISSING, 0 UNREADABLE, 6 MOVED, 3 NEW; "
        "0 without figures", f"the summary counts each: {out.splitlines()[-1]!r}")
 expect(status == 1, "an audit that finds something ends with status 1")
 
@@ -134,7 +139,8 @@ expect(out_copy == out.replace(printed("photos/"), top), f"the copy audits where
 
 # Without the pattern, the check is what it was.
 out, status = run(zepcheck, "photos.lst")
-expect(" MOVED" not in out and " NEW" not in out and out.count(" MISSING\n") == 7,
+expect(" MOVED" not in out and " NEW" not in out and out.count(" MISSING\n") == 7
+       and " DAMAGED" in out,
        f"without a pattern, nothing is new or moved: {out!r}")
 
 if failures:

@@ -14,13 +14,14 @@
 namespace {
 
 // Runs the program over `folder` with `fault` (see fault_shim.cc) in force.
-program_result zeplorn_with_fault(const std::string& fault, const temp_folder& folder) {
+program_result zeplorn_with_fault(const std::string& fault, const temp_folder& folder,
+                                  const std::string& pattern = "*.*") {
   // A sanitized program wants its runtime first among the libraries; the
   // shim comes first here, which is harmless.
   run_options options;
   options.environment = {"LD_PRELOAD=" ZEPLORN_FAULT_SHIM, "ZEPLORN_FAULT=" + fault,
                          "ASAN_OPTIONS=verify_asan_link_order=0"};
-  return zeplorn({"*.*"}, folder.path(), options);
+  return zeplorn({pattern}, folder.path(), options);
 }
 
 class Faults : public testing::Test {
@@ -82,6 +83,26 @@ TEST_F(Faults, EntriesOfNoKnownTypeAreLookedAtAndListed) {
   const program_result untyped = zeplorn_with_fault("untyped:.", folder);
   EXPECT_EQ(untyped.out, typed.out);
   EXPECT_EQ(untyped.status, 0);
+}
+
+// A tree whose entries say nothing of their kind walks as one whose
+// entries do: its folders are not taken from the search's reading of them.
+TEST_F(Faults, ATreeOfEntriesOfNoKnownTypeIsWalkedAsATypedOne) {
+  ASSERT_EQ(mkdir((folder / "d.dir").c_str(), 0755), 0);
+  write_file(folder / "d.dir/e.txt", "abc");
+  const program_result typed = zeplorn_with_fault("", folder, "**/*");
+  const program_result untyped = zeplorn_with_fault("untyped:.", folder, "**/*");
+  EXPECT_NE(typed.out.find("Listing for d.dir/"), std::string::npos) << typed.out;
+  EXPECT_EQ(untyped.out, typed.out);
+}
+
+// A folder that may be searched but not read (mode 711) still gives a
+// name typed whole, looked at in that folder.
+TEST_F(Faults, AFolderThatCannotBeReadGivesANameTypedWhole) {
+  ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
+  write_file(folder / "sub/a.txt", "abc");
+  const program_result result = zeplorn_with_fault("unreadable:sub", folder, "sub/a.txt");
+  EXPECT_EQ(result.out, "Listing for sub/\n" + heading + "a.txt         " + abc_row);
 }
 
 TEST_F(Faults, AFileThatBecomesAFifoBeforeItsOpenIsNotWaitedOn) {

@@ -101,6 +101,13 @@ TEST(AuditVerdicts, TellsWhatWasAddedAndWhatMoved) {
          move(s, "top/sub/twin2", "top/", "y");
        },
        1, "top/twin  MOVED  top/x\ntop/sub/twin2  MOVED  top/y\n" + summary(3, 0, 2, 0)},
+      {"three new files of one length, the moved one between the others",
+       [](fake_system& s) {
+         s.files.insert(s.files.begin(), file("n1", "omega", "top/"));
+         move(s, "top/a", "top/", "m");
+         s.files.push_back(file("n3", "gamma", "top/"));
+       },
+       1, "top/a  MOVED  top/m\ntop/n1  NEW\ntop/n3  NEW\n" + summary(4, 0, 1, 2)},
       {"gone, and a new file of its length that is another",
        [](fake_system& s) {
          move(s, "top/a", "top/", "gone");
@@ -118,13 +125,14 @@ TEST(AuditVerdicts, TellsWhatWasAddedAndWhatMoved) {
 }
 
 // Only a file whose length a gone file has is read, and only until one
-// is found whole: the others' figures could change no verdict.
+// is found whole: the others' figures could change no verdict, not even
+// one 16 bytes longer, which the table by size keeps beside it.
 TEST(AuditVerdicts, ReadsOnlyNewFilesOfAGoneFilesLength) {
   const auto moved = [](fake_system& s) { move(s, "top/a", "top/", "a2"); };
   const fake_result alone = audit(tree(), moved);
   const fake_result checked = audit(tree(), [&](fake_system& s) {
     moved(s);
-    s.files.push_back(file("long new file", "not five bytes", "top/"));
+    s.files.insert(s.files.begin(), file("long new file", "twenty-one bytes long", "top/"));
     s.files.push_back(file("short", "five!", "top/"));
   });
   EXPECT_EQ(checked.out,
@@ -213,6 +221,24 @@ TEST(AuditVerdicts, TakesTheListingsTopFromAllItsFolders) {
        }(),
        [](fake_system& s) { s.files.push_back(file("new", "new", "top/")); }, "top/**/*",
        "top/new  NEW\n" + summary(1, 0, 0, 1)},
+      {"folders whose names begin alike, a copy where it lies",
+       [] {
+         fake_system alike;
+         alike.tree = {"top/", "top/ab/", "top/ac/"};
+         alike.files = {file("a", "alpha", "top/ab/"), file("b", "bravo", "top/ac/")};
+         return alike;
+       }(),
+       [](fake_system& s) {
+         s.tree = {"copy/", "copy/ab/", "copy/ac/"};
+         for (fake_file& f : s.files) f.folder.replace(0, 4, "copy/");
+       },
+       "copy/**/*", summary(2, 0, 0, 0)},
+      {"from inside its top folder, by the current folder", system,
+       [](fake_system& s) {
+         s.tree = {"x/", "y/"};
+         for (fake_file& f : s.files) f.folder.erase(0, 4);
+       },
+       "**/*", summary(2, 0, 0, 0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -170,7 +170,8 @@ got=$(verdicts < "$work/here.txt" | sort)
   fail "no argument: status $(status_of USAGE), $(cat "$work/host/OUT/USAGE.TXT")"
 
 # The audit: KEPT.TXT moved into SUB, a new file in a listed folder and
-# one in a new folder; then the same tree copied to the host's drive.
+# one in a new folder, from ZEPLORN.COM's listing and from the host's in
+# small letters; then the same tree copied to the host's drive.
 mmove -i "$image" ::KEPT.TXT ::SUB/KEPT2.TXT
 make_file NEW.TXT "new"
 make_file N.TXT "new in a new folder"
@@ -182,6 +183,8 @@ mcopy -s -m -i "$image" "::*" "$work/host/COPY/"
 {
   printf 'ZEPCHECK C:\\LIST.LST A:\\**\\*.*> C:\\OUT\\AUDIT.TXT\r\n'
   status_lines AUDIT
+  printf 'ZEPCHECK C:\\LOWER.LST A:\\**\\*.*> C:\\OUT\\LOWAUD.TXT\r\n'
+  status_lines LOWAUD
   printf 'ZEPCHECK C:\\LIST.LST C:\\COPY\\**\\*.*> C:\\OUT\\COPY.TXT\r\n'
   status_lines COPY
 } > "$work/host/THIRD.BAT"
@@ -196,9 +199,11 @@ A:\SUB\DEEP.C  DAMAGED
 A:\SUB\GONE.C  MISSING
 Checked 9: 1 OK, 1 CHANGED, 2 DAMAGED, 2 MISSING, 0 UNREADABLE, 1 MOVED, 2 NEW; 0 without figures'
 paths_said() {  # each line's path, verdict and where it moved, as a set, upper case
-  tr -d '\r' | sed -E 's/^(.*  (DAMAGED|CHANGED))  .*/\1/' | tr a-z A-Z | sort
+  tr -d '\r' | sed -E 's/^(.*  (DAMAGED|CHANGED))  .*/\1/' | tr a-z/ 'A-Z\\' | sort
 }
-for case in AUDIT:A: COPY:C:\\COPY; do
+# The host's listing in small letters and with `/`, audited as MS-DOS
+# finds names: without regard to case, either separator.
+for case in AUDIT:A: LOWAUD:A: COPY:C:\\COPY; do
   name=${case%%:*} top=${case#*:}
   [ "$(status_of "$name")" = 1 ] || fail "the audit $name: status $(status_of "$name"), not 1"
   want=$(TOP="$top\\" perl -pe 's/A:\\/$ENV{TOP}/g' <<< "$audited" | tr a-z A-Z | sort)
