@@ -4,8 +4,9 @@
 # beside zlib's crc32 on the same bytes, on LLVM's models of the cores
 # we do not have: x86-64 traced under qemu-x86_64 -cpu Haswell (AVX2, no
 # AVX-512) and costed as Haswell, Skylake, Alder Lake and Zen 3; ARM64
-# traced under qemu-aarch64 as a Cortex-A72 (no SHA3) and as qemu's `max`
-# (EOR3), costed as Cortex-A72 and Apple A13 (bench/trace_model.py).
+# traced under qemu-aarch64 as a Cortex-A72 (no SHA3), as qemu's `max`
+# (EOR3) and as a Cortex-A53 (in order), costed as Cortex-A72, Apple A13,
+# and Cortex-A53 and A55 (bench/trace_model.py).
 # Prints cycles a call and the engine's as a ratio of zlib's, for blocks
 # of 1, 4, 8 and 20 KiB.
 #

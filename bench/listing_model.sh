@@ -4,9 +4,9 @@
 # builds of the tree side by side, before and after a change, on LLVM's
 # models of the cores we do not have: x86-64 traced under qemu-x86_64 as
 # a Haswell (AVX2, no AVX-512: the bitsliced AVX2 kernel) and costed as
-# Haswell, Skylake and Zen 3; ARM64 traced as a Cortex-A72 (no SHA3) and
-# as qemu's `max` (EOR3), costed as Cortex-A72 and Apple A13
-# (bench/trace_model.py). Two cached folders: 20 files of 1 B to 8 KiB
+# Haswell, Skylake and Zen 3; ARM64 traced as a Cortex-A72 (no SHA3), as
+# qemu's `max` (EOR3) and as a Cortex-A53 (in order), costed as Cortex-A72,
+# Apple A13, and Cortex-A53 and A55 (bench/trace_model.py). Two cached folders: 20 files of 1 B to 8 KiB
 # (short files) and one file of 1 MiB (a long one). Prints the cycles a
 # listing takes in each build and after / before.
 #

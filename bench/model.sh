@@ -82,4 +82,5 @@ model_machines=(
   "qemu-x86_64|Haswell|objdump|x86_64|haswell,skylake,alderlake,znver3|x86"
   "qemu-aarch64|cortex-a72|aarch64-linux-gnu-objdump|aarch64|cortex-a72|arm64"
   "qemu-aarch64|max|aarch64-linux-gnu-objdump|aarch64|apple-a13|arm64"
+  "qemu-aarch64|cortex-a53|aarch64-linux-gnu-objdump|aarch64|cortex-a53,cortex-a55|arm64"
 )

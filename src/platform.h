@@ -215,6 +215,10 @@ void on_interrupt(interrupt_text which, const char* text, volatile int* length);
 // it cannot say.
 bool cpu_has_sha3();
 
+// True when the system says the core this runs on issues its instructions
+// in order (ARM's Cortex-A53 and A55); false where it cannot say.
+bool cpu_issues_in_order();
+
 // What the hints (hints.h) and the check ask of paths.
 
 // 0 when the folder that the first `length` bytes of `folder` name (the

@@ -32,10 +32,12 @@ if(NOT CMAKE_CROSSCOMPILING AND EXISTS /proc/cpuinfo)
             $<TARGET_FILE:zeplorn_unit_tests>)
 endif()
 # 64-bit ARM, under the cross build's emulator: a Cortex-A72 has no SHA3,
-# qemu's `max` CPU has it (EOR3).
+# qemu's `max` CPU has it (EOR3), and a Cortex-A53 issues in order, the
+# only one of them that runs the interleaved kernel, which is tested there.
 if(CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
   add_engine_choice_test(cortex-a72 "neon_bitsliced neon plain" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
   add_engine_choice_test(max "neon_bitsliced_eor3 plain" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_engine_choice_test(cortex-a53 "neon_interleaved neon plain" "EngineChoice.*:*Crc32*" ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 
 # The other CPUs a Linux cross build is for have one kernel: the carry kernel on

@@ -21,7 +21,13 @@ case $(uname -m) in
     else kernels="sse2 plain"
     fi ;;
   aarch64)
-    if has sha3; then kernels="neon_bitsliced_eor3 plain"; else kernels="neon_bitsliced neon plain"; fi ;;
+    # ARM's Cortex-A53 and A55 (implementer 0x41, parts 0xd03 and 0xd05)
+    # issue in order.
+    if grep -m1 -A3 -E '^CPU implementer\s*: 0x41' /proc/cpuinfo | grep -qE '^CPU part\s*: 0xd0[35]'; then
+      kernels="neon_interleaved neon plain"
+    elif has sha3; then kernels="neon_bitsliced_eor3 plain"
+    else kernels="neon_bitsliced neon plain"
+    fi ;;
   *)
     echo "no kernel is named for $(uname -m)"
     exit 0 ;;

@@ -62,7 +62,9 @@ bool has_avx512_vbmi_gfni_bmi2() {
 // one with them 256 bitsliced lanes in AVX2, and one with AVX-512 VBMI and
 // GFNI as well 512 in AVX-512 on blocks of 8 KiB and more; a 64-bit ARM
 // CPU 128 bitsliced lanes in Advanced SIMD, with EOR3 where it has SHA3,
-// and without SHA3 the lanes of 32-bit registers under 512 bytes.
+// and without SHA3 the lanes of 32-bit registers under 512 bytes; one that
+// issues in order (Cortex-A53, A55) 128 interleaved lanes from 512 bytes,
+// the lanes of 32-bit registers below.
 constexpr kernel_row rows[] = {
     {crc32_kernel::plain, "plain", every_cpu, fold_plain, {1, 1, 1}, 0},
 #if ZEPLORN_CRC32_CARRY
@@ -85,6 +87,16 @@ constexpr kernel_row rows[] = {
      crc32_bitsliced_neon_eor3,
      {crc32_bitsliced_neon_lanes, 16, 16},
      64},
+    // Words of 4 bytes, padded from 512 bytes, on the cores that issue in
+    // order, whatever their extensions: its join costs as much as the
+    // lanes of 32-bit registers spend on shorter blocks (on the Cortex-A53's
+    // model).
+    {crc32_kernel::neon_interleaved,
+     "neon_interleaved",
+     cpu_issues_in_order,
+     crc32_interleaved_neon,
+     {crc32_bitsliced_neon_lanes, 4, 4},
+     512},
 #endif
 #if ZEPLORN_CRC32_VECTORS && defined(__x86_64__)
     {crc32_kernel::sse2, "sse2", has_sse2, crc32_lanes_sse2, {crc32_sse2_lanes, word, word}, 0},

@@ -27,7 +27,7 @@
 inline constexpr std::uint32_t crc32_polynomial = 0xEDB88320u;
 
 // Multiplies the remainder `crc` by x modulo P and returns it.
-static inline std::uint32_t crc32_step(std::uint32_t crc) {
+static constexpr inline std::uint32_t crc32_step(std::uint32_t crc) {
   return (crc >> 1) ^ (crc32_polynomial & (0u - (crc & 1u)));
 }
 
@@ -60,7 +60,7 @@ static_assert((crc32_polynomial & 0x1Fu) == 0, "six steps at once need P's five 
 
 // Takes `count` steps at once, for up to six, and returns the register.
 template <int count>
-static inline std::uint32_t crc32_steps(std::uint32_t crc) {
+static constexpr inline std::uint32_t crc32_steps(std::uint32_t crc) {
   static_assert(count >= 1 && count <= 6);
   std::uint32_t result = crc >> count;
   for (int bit = 0; bit < count; ++bit)
@@ -87,7 +87,7 @@ inline constexpr std::uint32_t crc32_x_to_the_0 = 0x80000000u;
 // Returns a * b mod P: for each power x^i that a holds, from x^0 up to
 // x^31, adds b * x^i; b steps from one power to the next by one plain step,
 // which is multiplication by x mod P.
-static inline std::uint32_t crc32_multiply(std::uint32_t a, std::uint32_t b) {
+static constexpr inline std::uint32_t crc32_multiply(std::uint32_t a, std::uint32_t b) {
   std::uint32_t product = 0;
   for (int i = 0; i < 32; ++i) {
     product ^= b & (0u - ((a >> (31 - i)) & 1u));
@@ -97,13 +97,13 @@ static inline std::uint32_t crc32_multiply(std::uint32_t a, std::uint32_t b) {
 }
 
 // Returns a * a mod P.
-static inline std::uint32_t crc32_square(std::uint32_t a) { return crc32_multiply(a, a); }
+static constexpr inline std::uint32_t crc32_square(std::uint32_t a) { return crc32_multiply(a, a); }
 
 // Returns x^(8n) mod P, what a register is multiplied by when n bytes
 // follow it: x^8 raised to n by squaring, with `square` (crc32_square, or
 // a faster way a kernel's CPU has), and by steps for each x^8.
 template <class squaring>
-static inline std::uint32_t crc32_x_to_the_8n(std::size_t n, squaring square) {
+static constexpr inline std::uint32_t crc32_x_to_the_8n(std::size_t n, squaring square) {
   std::uint32_t power = crc32_x_to_the_0;
   for (int bit = n == 0 ? -1 : 63 - __builtin_clzll(n); bit >= 0; --bit) {
     power = square(power);

@@ -41,3 +41,10 @@ std::uint32_t crc32_bitsliced_neon(std::uint32_t crc, const unsigned char* data,
 // extension's EOR3 (ARMv8.2 and later).
 std::uint32_t crc32_bitsliced_neon_eor3(std::uint32_t crc, const unsigned char* data,
                                         std::size_t lane_length);
+
+// The same 128 registers, each taking one 4-byte word of every 512 bytes
+// in turn rather than a stretch of its own: folds 128 * `lane_length`
+// bytes at `data` into `crc` and returns the new register. `lane_length`
+// is a positive multiple of 4. Advanced SIMD only.
+std::uint32_t crc32_interleaved_neon(std::uint32_t crc, const unsigned char* data,
+                                     std::size_t lane_length);

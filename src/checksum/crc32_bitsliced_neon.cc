@@ -17,23 +17,18 @@
 // transpose of its 8 groups' vectors (three rounds of bit swaps, 4, 2 and
 // 1 places apart) turns bit j of group G into bit G of plane j.
 //
-// The join adds the later half of the lanes left to the earlier half,
-// each time multiplied by a power of Y = x^(8L), L the lanes' length: the
-// first two times on the planes themselves, where multiplying every lane
-// by one constant is a fixed mix of planes that costs the same however
-// many lanes are wanted; then the 32 lanes left are gathered whole into
-// 32-bit slots and joined as crc32_lanes.cc explains.
+// The planes' bit transpose and the join are the interleaved kernel's too
+// (crc32_neon_planes.h).
 //
 // Built twice: as crc32_bitsliced_neon for every ARM64 CPU, and, with
 // CRC32_BITSLICED_NEON_EOR3 and the SHA3 extension's instructions, as
 // crc32_bitsliced_neon_eor3, whose fold XORs three planes in one EOR3.
 #include <arm_neon.h>
 
-#include <array>
-
 #include "checksum/crc32_bits.h"
 #include "checksum/crc32_bitsliced.h"
 #include "checksum/crc32_bitsliced_fold.h"
+#include "checksum/crc32_neon_planes.h"
 
 namespace {
 
@@ -93,29 +88,6 @@ template <int bytes>
   transpose_round<4>(v);
 }
 
-// Swaps the bits that differ in bit `shift` of their position, across
-// vectors a and b: the bits of a at places with that bit set, and those of
-// b at places with it clear. `mask` holds the places with it set.
-template <int shift>
-[[gnu::always_inline]] inline void swap_bits(uint8x16_t& a, uint8x16_t& b, uint8x16_t mask) {
-  const uint8x16_t a_down = vshrq_n_u8(a, shift), b_up = vshlq_n_u8(b, shift);
-  a = vbslq_u8(mask, b_up, a);
-  b = vbslq_u8(mask, b, a_down);
-}
-
-// Bit j of byte k of v[G] becomes bit G of byte k of v[j], for 8 vectors.
-[[gnu::always_inline]] inline void transpose_bits(uint8x16_t* v) {
-  for (int g = 0; g < 4; ++g) {
-    // Nibbles: shift-and-insert does the swap in two.
-    const uint8x16_t low = v[g];
-    v[g] = vsliq_n_u8(v[g], v[g + 4], 4);
-    v[g + 4] = vsriq_n_u8(v[g + 4], low, 4);
-  }
-  const uint8x16_t pairs = vdupq_n_u8(0xCC), singles = vdupq_n_u8(0xAA);
-  for (int g : {0, 1, 4, 5}) swap_bits<2>(v[g], v[g + 2], pairs);
-  for (int g : {0, 2, 4, 6}) swap_bits<1>(v[g], v[g + 1], singles);
-}
-
 // The data planes of the window at `at`: plane 8p + j holds bit j of byte
 // p of the window, for every lane.
 struct window_planes {
@@ -141,30 +113,24 @@ struct window_planes {
   }
 }
 
-// Sets the planes to the caller's register in lane 0 and 0 in every other.
-void set_registers(uint8x16_t* plane, std::uint32_t crc) {
-  for (int j = 0; j < 32; ++j)
-    plane[j] = vsetq_lane_u8(static_cast<std::uint8_t>((crc >> j) & 1u), vdupq_n_u8(0), 0);
-}
-
-// Multiplication of every lane's register by one constant c mod P, as a
-// map on the planes: new plane i is the XOR of the old planes j whose bit,
-// the power x^(31 - j), times c has bit i. Kept as rows cut into nibbles,
-// each a byte 16 times the nibble: byte g of row[i] picks among old planes
-// 4g to 4g + 3.
-struct plane_multiplier {
-  std::uint64_t row[32] = {};
-
-  explicit plane_multiplier(std::uint32_t c) {
-    // c times x^(31 - j), for j from 31 (x^0) down.
-    std::uint32_t column = c;
-    for (int j = 31; j >= 0; --j) {
-      for (int i = 0; i < 32; ++i)
-        row[i] |= std::uint64_t{(column >> i) & 1u} << (8 * (j / 4) + 4 + j % 4);
-      column = crc32_step(column);
-    }
+// Multiplies every lane's register by the constant c of `by` and adds
+// addend(i) to each new plane i.
+template <class addend_of>
+[[gnu::always_inline]] inline void multiply_planes(uint8x16_t* plane, const plane_multiplier& by,
+                                                   addend_of addend) {
+  four_russians fours;
+  sum_fours(plane, fours);
+  // Picked by byte offsets, not by nibbles: a shifted index takes the
+  // Cortex-A72's one multi-cycle integer pipe.
+  const unsigned char* base = reinterpret_cast<const unsigned char*>(fours.sums);
+#pragma GCC unroll 4
+  for (int i = 0; i < 32; ++i) {
+    uint8x16_t sum = addend(i);
+    for (int g = 0; g < 8; ++g)
+      sum = veorq_u8(sum, vld1q_u8(base + 256 * g + ((by.row[i] >> (8 * g)) & 0xFFu)));
+    plane[i] = sum;
   }
-};
+}
 
 // Adds, in every byte of the planes, the lanes `shift` bits up to those
 // below them times the constant c of `by`: bit G of each byte then
@@ -173,29 +139,9 @@ struct plane_multiplier {
 // Multiplying on the planes costs the same however many lanes are wanted,
 // so the first two joins, where the halves are 64 and 32 lanes, take it;
 // the bits above the lanes still wanted are left with sums no one reads.
-// Four Russians: the 16 XORs of each four planes first, then each new
-// plane the XOR of eight of them.
 template <int shift>
 [[gnu::always_inline]] inline void join_bits(uint8x16_t* plane, const plane_multiplier& by) {
-  uint8x16_t sums[8][16];  // [g][m]: the XOR of planes 4g + t over bits t of m
-  for (int g = 0; g < 8; ++g) {
-    sums[g][0] = vdupq_n_u8(0);
-#pragma GCC unroll 16
-    for (unsigned m = 1; m < 16; ++m)
-      sums[g][m] = (m & (m - 1)) == 0
-                       ? plane[4 * g + std::countr_zero(m)]
-                       : veorq_u8(sums[g][m & (m - 1)], plane[4 * g + std::countr_zero(m)]);
-  }
-  // Picked by byte offsets, not by nibbles: a shifted index takes the
-  // Cortex-A72's one multi-cycle integer pipe.
-  const unsigned char* base = reinterpret_cast<const unsigned char*>(sums);
-#pragma GCC unroll 4
-  for (int i = 0; i < 32; ++i) {
-    uint8x16_t sum = vshrq_n_u8(plane[i], shift);
-    for (int g = 0; g < 8; ++g)
-      sum = veorq_u8(sum, vld1q_u8(base + 256 * g + ((by.row[i] >> (8 * g)) & 0xFFu)));
-    plane[i] = sum;
-  }
+  multiply_planes(plane, by, [&](int i) { return vshrq_n_u8(plane[i], shift); });
 }
 
 // The registers of lanes 16G + k, G = 0 and 1, whose bits are bits 0 and
@@ -222,89 +168,6 @@ void registers_of(const uint8x16_t* plane, uint32x4_t* registers) {
   }
 }
 
-// b * x^i for i = 0 to 31: b stepped.
-struct stepped_constant {
-  std::uint32_t power[32];
-
-  explicit stepped_constant(std::uint32_t b) {
-    for (auto& p : power) {
-      p = b;
-      b = crc32_step(b);
-    }
-  }
-};
-
-// Multiplies the `count` vectors at `v`, slot by slot, in place: for each
-// power x^i, from x^0 up, the slots that hold it (bit 31 - i) add
-// addend(i, k), vector k's multiplier times x^i. Unrolled whole, so that
-// the vectors stay in registers.
-template <int count, class addend_of>
-[[gnu::always_inline]] inline void multiply_slots(uint32x4_t* v, addend_of addend) {
-  uint32x4_t product[count];
-  for (int k = 0; k < count; ++k) product[k] = vdupq_n_u32(0);
-#pragma GCC unroll 32
-  for (int i = 0; i < 32; ++i) {
-    const uint32x4_t power = vdupq_n_u32(crc32_x_to_the_0 >> i);
-    for (int k = 0; k < count; ++k)
-      product[k] = veorq_u32(product[k], vandq_u32(vtstq_u32(v[k], power), addend(i, k)));
-  }
-  for (int k = 0; k < count; ++k) v[k] = product[k];
-}
-
-// Adds the later `half` vectors of lanes, slot by slot, to the earlier
-// half times Y to the later half's count of lanes, stepped in `by`.
-template <int half>
-[[gnu::always_inline]] inline void join_halves(uint32x4_t* registers, const stepped_constant& by) {
-  multiply_slots<half>(registers, [&](int i, int) { return vld1q_dup_u32(&by.power[i]); });
-  for (int v = 0; v < half; ++v) registers[v] = veorq_u32(registers[v], registers[v + half]);
-}
-
-// Y^(7 - l) for each of the last eight lanes l, stepped: slot s of
-// step[v][i] is for lane 4v + s. Every lane then takes its own multiplier
-// in one pass.
-struct last_multipliers {
-  std::uint32_t step[2][32][4];
-
-  explicit last_multipliers(std::uint32_t y) {
-    std::uint32_t multiplier = crc32_x_to_the_0;
-    for (int lane = 7; lane >= 0; --lane) {
-      const stepped_constant stepped(multiplier);
-      for (int i = 0; i < 32; ++i) step[lane / 4][i][lane % 4] = stepped.power[i];
-      multiplier = crc32_multiply(multiplier, y);
-    }
-  }
-};
-
-// Lane l of the eight in `registers` times Y^(7 - l), all added.
-std::uint32_t join_last(uint32x4_t* registers, const last_multipliers& by) {
-  multiply_slots<2>(registers, [&](int i, int k) { return vld1q_u32(by.step[k][i]); });
-  uint32x4_t joined = veorq_u32(registers[0], registers[1]);
-  joined = veorq_u32(joined, vextq_u32(joined, joined, 2));
-  joined = veorq_u32(joined, vextq_u32(joined, joined, 1));
-  return vgetq_lane_u32(joined, 0);
-}
-
-// Y^(2^k), k = 0 to 6, Y = x^(8L) for stretches of L bytes: (x^8)^L by
-// squaring, then its squares.
-std::array<std::uint32_t, 7> y_squares(std::size_t lane_length) {
-  std::array<std::uint32_t, 7> y{crc32_x_to_the_8n(lane_length, crc32_square)};
-  for (std::size_t k = 1; k < y.size(); ++k) y[k] = crc32_square(y[k - 1]);
-  return y;
-}
-
-// What a join takes for stretches of L bytes: multiplication by Y^64 and
-// Y^32 on the planes, Y^16 and Y^8 on slots (each lane joined to one 64,
-// 32, 16 or 8 above), and the last eight lanes' multipliers.
-struct join_constants {
-  plane_multiplier by_y64, by_y32;
-  stepped_constant by_y16, by_y8;
-  last_multipliers last;
-
-  explicit join_constants(std::size_t lane_length) : join_constants(y_squares(lane_length)) {}
-  explicit join_constants(const std::array<std::uint32_t, 7>& y)
-      : by_y64(y[6]), by_y32(y[5]), by_y16(y[4]), by_y8(y[3]), last(y[0]) {}
-};
-
 // Joins the 128 lanes' registers, of stretches of L bytes, into one:
 // lane l's register times Y^(127 - l), all added. Each time the later
 // half of the lanes left is added, lane by lane, to the earlier half times
@@ -316,9 +179,7 @@ std::uint32_t join(uint8x16_t* plane, const join_constants& constants) {
   join_bits<2>(plane, constants.by_y32);
   uint32x4_t registers[8];
   registers_of(plane, registers);
-  join_halves<4>(registers, constants.by_y16);
-  join_halves<2>(registers, constants.by_y8);
-  return join_last(registers, constants.last);
+  return join_registers(registers, constants);
 }
 
 }  // namespace

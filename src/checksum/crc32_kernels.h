@@ -14,6 +14,7 @@ enum class crc32_kernel {
   neon,
   neon_bitsliced,
   neon_bitsliced_eor3,
+  neon_interleaved,
   sse2,
   bitsliced_avx2,
   bitsliced

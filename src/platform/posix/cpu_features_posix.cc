@@ -5,3 +5,5 @@
 #include "platform.h"
 
 bool cpu_has_sha3() { return false; }
+
+bool cpu_issues_in_order() { return false; }

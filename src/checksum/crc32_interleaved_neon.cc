@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+// The interleaved kernel on 64-bit ARM, for the cores that issue in
+// order: 128 lanes in Advanced SIMD's 128-bit vectors, as in
+// crc32_bitsliced_neon.cc, whose planes and join it shares
+// (crc32_neon_planes.h), but each lane taking one 4-byte word of every
+// 512 bytes in turn.
+#include <arm_neon.h>
+
+#include "checksum/crc32_bits.h"
+#include "checksum/crc32_bitsliced.h"
+#include "checksum/crc32_neon_planes.h"
+
+namespace {
+
+// The interleaved kernel: lane l = 16G + k takes word l of every 512
+// bytes, so that a round loads its words whole, four bytes apart in each
+// lane, and a structure load (LD4) parts them by byte: no byte transpose,
+// and a round of 512 bytes is one multiplication of every register by
+// x^(8 * 512), a fixed mix of planes that keeps no tested bits beside
+// them, and one XOR of the words. An in-order core (Cortex-A53, A55),
+// which cannot hide the byte transpose's and the byte fold's chains of
+// latency, folds it so in half the time.
+//
+// Lane l's register after T rounds is the sum of its words w_s times
+// x^(8 * 512 * (T - 1 - s)); in the block, word 128s + l is followed by
+// 512 (T - 1 - s) + 4 (128 - l) bytes, so the block's register is the sum
+// of lane l's times x^(32 (128 - l)): the join of lanes of 4 bytes, times
+// x^32.
+// The data planes of one round: plane 8p + j holds bit j of byte p of
+// every lane's word.
+[[gnu::always_inline]] inline void transpose_words(const unsigned char* round, uint8x16_t* planes) {
+  uint8x16_t by_position[4][8];  // [p][G]: byte p of the words of lanes 16G to 16G + 15
+#pragma GCC unroll 8
+  for (int group = 0; group < 8; ++group) {
+    const uint8x16x4_t bytes = vld4q_u8(round + 64 * group);
+    for (int p = 0; p < 4; ++p) by_position[p][group] = bytes.val[p];
+  }
+#pragma GCC unroll 4
+  for (int p = 0; p < 4; ++p) {
+    transpose_bits(by_position[p]);
+    for (int j = 0; j < 8; ++j) planes[8 * p + j] = by_position[p][j];
+  }
+}
+
+// Multiplications of every register by a constant fixed when the kernel
+// is built, so that each pick is an offset written into its load and the
+// empty ones are left out.
+
+// New planes `first` to `first` + 7 of every register times the constant
+// of `by`, plus addend(i) to each new plane i: eight at a time, so that an
+// in-order core has another plane's XOR to issue while each waits on its
+// last, and each group's picks loaded while the last group's are added.
+template <const plane_multiplier& by, int first, class addend_of>
+[[gnu::always_inline]] inline void multiply_eight(const unsigned char* sums, addend_of addend,
+                                                  uint8x16_t* plane) {
+  const auto pick = [](int k, int g) { return (by.row[first + k] >> (8 * g)) & 0xFFu; };
+  uint8x16_t sum[8], loaded[8];
+  for (int k = 0; k < 8; ++k) sum[k] = addend(first + k);
+#pragma GCC unroll 9
+  for (int g = 0; g <= 8; ++g) {
+    uint8x16_t next_loaded[8];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k)
+      if (g < 8 && pick(k, g)) next_loaded[k] = vld1q_u8(sums + 256 * g + pick(k, g));
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k)
+      if (g > 0 && pick(k, g - 1)) sum[k] = veorq_u8(sum[k], loaded[k]);
+    for (int k = 0; k < 8; ++k) loaded[k] = next_loaded[k];
+  }
+  for (int k = 0; k < 8; ++k) plane[first + k] = sum[k];
+}
+
+// Every register times the constant of `by`, plus addend(i) to each new
+// plane i, which `prepare` may make once the sums are stored, when the old
+// planes no longer hold registers. The sums stay in memory, their address
+// hidden from the compiler, so that it keeps the planes in registers and
+// loads the sums it picks: the loads go down the core's load pipe beside
+// the XORs.
+template <const plane_multiplier& by, class prepare_for, class addend_of>
+[[gnu::always_inline]] inline void multiply_by(uint8x16_t* plane, prepare_for prepare,
+                                               addend_of addend) {
+  four_russians fours;
+  sum_fours<false>(plane, fours);
+  const unsigned char* sums = reinterpret_cast<const unsigned char*>(fours.sums);
+  asm volatile("" : "+r"(sums) : : "memory");
+  prepare();
+  multiply_eight<by, 0>(sums, addend, plane);
+  multiply_eight<by, 8>(sums, addend, plane);
+  multiply_eight<by, 16>(sums, addend, plane);
+  multiply_eight<by, 24>(sums, addend, plane);
+}
+
+// A round's multiplier, x^(8 * 512), and the join's: lanes of 4 bytes,
+// the first two halves, of 64 and 32 lanes, joined on slots too.
+constexpr plane_multiplier by_round{crc32_x_to_the_8n(512, crc32_square)};
+constexpr join_constants joined{4};
+constexpr stepped_constant by_y64{y_squares(4)[6]}, by_y32{y_squares(4)[5]};
+
+// One round: every register times x^(8 * 512), plus its word. The words'
+// planes are made once the sums are stored and kept in memory, so that the
+// transpose has the registers.
+[[gnu::always_inline]] inline void fold_round(uint8x16_t* plane, const unsigned char* round) {
+  uint8x16_t stored[32];
+  const uint8x16_t* words = stored;
+  const auto transpose = [&] {
+    transpose_words(round, stored);
+    asm volatile("" : "+r"(words) : : "memory");
+  };
+  multiply_by<by_round>(plane, transpose, [&](int i) { return words[i]; });
+}
+
+// The registers of all 128 lanes, slot i of registers[v] holding lane
+// 4v + i: the planes' bit transpose undone, byte b of each register into
+// plane 8b + G, then the four bytes of each interleaved.
+void registers_of_all(uint8x16_t* plane, uint32x4_t* registers) {
+  for (int b = 0; b < 4; ++b) transpose_bits(plane + 8 * b);
+  for (int group = 0; group < 8; ++group) {
+    const uint8x16_t* byte = plane + group;
+    const uint16x8_t low[2] = {vreinterpretq_u16_u8(vzip1q_u8(byte[0], byte[8])),
+                               vreinterpretq_u16_u8(vzip2q_u8(byte[0], byte[8]))};
+    const uint16x8_t high[2] = {vreinterpretq_u16_u8(vzip1q_u8(byte[16], byte[24])),
+                                vreinterpretq_u16_u8(vzip2q_u8(byte[16], byte[24]))};
+    for (int h = 0; h < 2; ++h) {
+      registers[4 * group + 2 * h] = vreinterpretq_u32_u16(vzip1q_u16(low[h], high[h]));
+      registers[4 * group + 2 * h + 1] = vreinterpretq_u32_u16(vzip2q_u16(low[h], high[h]));
+    }
+  }
+}
+
+// The join of crc32_neon_planes.h, every step on slots: the planes' own
+// steps cost an in-order core a round each.
+std::uint32_t join(uint8x16_t* plane) {
+  uint32x4_t registers[32];
+  registers_of_all(plane, registers);
+  join_halves<16>(registers, by_y64);
+  join_halves<8>(registers, by_y32);
+  return join_registers(registers, joined);
+}
+
+}  // namespace
+
+std::uint32_t crc32_interleaved_neon(std::uint32_t crc, const unsigned char* data,
+                                     std::size_t lane_length) {
+  uint8x16_t plane[32], words[32];
+  set_registers(plane, crc);
+  transpose_words(data, words);
+  for (int j = 0; j < 32; ++j) plane[j] = veorq_u8(plane[j], words[j]);
+  for (std::size_t at = 512; at < 128 * lane_length; at += 512) fold_round(plane, data + at);
+  return crc32_times_x32(join(plane));
+}
