@@ -119,7 +119,7 @@ template <class addend_of>
 [[gnu::always_inline]] inline void multiply_planes(uint8x16_t* plane, const plane_multiplier& by,
                                                    addend_of addend) {
   four_russians fours;
-  sum_fours(plane, fours);
+  sum_fours<true, false>(plane, fours);
   // Picked by byte offsets, not by nibbles: a shifted index takes the
   // Cortex-A72's one multi-cycle integer pipe.
   const unsigned char* base = reinterpret_cast<const unsigned char*>(fours.sums);

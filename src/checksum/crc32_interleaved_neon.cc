@@ -80,7 +80,7 @@ template <const plane_multiplier& by, class prepare_for, class addend_of>
 [[gnu::always_inline]] inline void multiply_by(uint8x16_t* plane, prepare_for prepare,
                                                addend_of addend) {
   four_russians fours;
-  sum_fours<false>(plane, fours);
+  sum_fours<false, true>(plane, fours);
   const unsigned char* sums = reinterpret_cast<const unsigned char*>(fours.sums);
   asm volatile("" : "+r"(sums) : : "memory");
   prepare();

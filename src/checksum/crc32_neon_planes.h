@@ -84,23 +84,33 @@ struct four_russians {
   uint8x16_t sums[8][16];
 };
 
-// Where no pick is 0, the empty sums are left unwritten.
-// The sums of each count of planes are made across all groups before the
-// next count's, which add to them: no XOR waits on the one before it.
-template <bool with_empty = true>
+// Where no pick is 0 (`with_empty` false), the empty sums are left
+// unwritten. `across_groups` makes the sums of each count of planes across
+// all groups before the next count's, which add to them, so that no XOR
+// waits on the one before it: an in-order core gains by it, the
+// out-of-order cores' join by the other order.
+template <bool with_empty, bool across_groups>
 [[gnu::always_inline]] inline void sum_fours(const uint8x16_t* plane, four_russians& out) {
-#pragma GCC unroll 4
-  for (int planes = 1; planes <= 4; ++planes)
-#pragma GCC unroll 16
-    for (unsigned m = 1; m < 16; ++m)
-      if (std::popcount(m) == planes)
-#pragma GCC unroll 8
-        for (int g = 0; g < 8; ++g)
-          out.sums[g][m] =
-              planes == 1 ? plane[4 * g + std::countr_zero(m)]
-                          : veorq_u8(out.sums[g][m & (m - 1)], plane[4 * g + std::countr_zero(m)]);
+  const auto sum = [&](int g, unsigned m) {
+    out.sums[g][m] = (m & (m - 1)) == 0
+                         ? plane[4 * g + std::countr_zero(m)]
+                         : veorq_u8(out.sums[g][m & (m - 1)], plane[4 * g + std::countr_zero(m)]);
+  };
   if (with_empty)
     for (int g = 0; g < 8; ++g) out.sums[g][0] = vdupq_n_u8(0);
+  if (across_groups) {
+#pragma GCC unroll 4
+    for (int planes = 1; planes <= 4; ++planes)
+#pragma GCC unroll 16
+      for (unsigned m = 1; m < 16; ++m)
+        if (std::popcount(m) == planes)
+#pragma GCC unroll 8
+          for (int g = 0; g < 8; ++g) sum(g, m);
+  } else {
+    for (int g = 0; g < 8; ++g)
+#pragma GCC unroll 16
+      for (unsigned m = 1; m < 16; ++m) sum(g, m);
+  }
 }
 
 // b * x^i for i = 0 to 31: b stepped.
