@@ -12,6 +12,7 @@
 
 #include "fake_platform.h"
 #include "find_record.h"
+#include "listing_format.h"
 #include "system_limits.h"
 
 namespace {
@@ -248,6 +249,71 @@ TEST(CheckListingForms, ReadsEveryFormAListingIsSavedIn) {
   }
 }
 
+// Names at the edges of what each form holds: a first name whose bytes
+// begin as UTF-8's byte order mark does but are not one, and characters on
+// either side of UTF-8's edges between two, three and four bytes, recoded
+// from UTF-16.
+TEST(CheckListingForms, ReadsNamesAtTheEdgesOfEachForm) {
+  fake_system system;
+  system.files = {file("\xEF\xBB\x80.txt", "like a mark"), file("\xDF\xBF.txt", "U+07FF"),
+                  file("\xE0\xA0\x80.txt", "U+0800"), file("\xEF\xBF\xBF.txt", "U+FFFF"),
+                  file("\xF0\x90\x80\x80.txt", "U+10000")};
+  struct {
+    const char* what;
+    std::function<std::string(const std::string&)> save;
+  } const forms[] = {
+      {"UTF-8", [](const std::string& text) { return text; }},
+      {"UTF-16 little-endian", [](const std::string& text) { return utf16(text, true); }},
+      {"UTF-16 big-endian", [](const std::string& text) { return utf16(text, false); }},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.what);
+    const fake_result checked = list_change_check(
+        system, "*", [](fake_system&) {}, form.save);
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(
+        checked.out,
+        "Checked 5: 5 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE; 0 without figures\n");
+  }
+}
+
+// A half of a UTF-16 pair without the other is no character a name holds:
+// it reads as the replacement character, so the line names no file that
+// is there, not the file named without it.
+TEST(CheckListingForms, ReadsAHalfOfASurrogatePairAsTheReplacementCharacter) {
+  struct {
+    const char* what;
+    std::string units;  // little-endian, in the place of U+E000 in "a\uE000b.txt"
+  } const cases[] = {
+      {"a high half before a character", std::string("\x00\xD8", 2)},
+      {"a low half alone", std::string("\x00\xDC", 2)},
+      {"two high halves", std::string("\x00\xD8\x01\xD8", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_system system;
+    system.files = {
+        file("a\xEE\x80\x80"
+             "b.txt",
+             "abc")};
+    const std::string listed = utf16(fake_run(system, {"*"}).out, true);
+    system.files = {file("ab.txt", "abc"), file("a\xEF\xBF\xBD"
+                                                "b.txt",
+                                                "other")};
+    std::string saved = listed;
+    const std::size_t at = saved.find(std::string("\x00\xE0", 2));
+    ASSERT_NE(at, std::string::npos);
+    saved.replace(at, 2, c.units);
+    system.files.push_back(file("list.txt", saved));
+    const fake_result checked = fake_check(system, {"list.txt"});
+    EXPECT_EQ(checked.status, 1) << checked.err;
+    const std::string replacement =
+        c.units.size() == 4 ? "\xEF\xBF\xBD\xEF\xBF\xBD" : "\xEF\xBF\xBD";
+    EXPECT_EQ(checked.out.substr(0, checked.out.find("  ")), "a" + replacement + "b.txt");
+    EXPECT_NE(checked.out.find(": 0 OK, "), std::string::npos) << checked.out;
+  }
+}
+
 // The longest line the listing writes: a folder past the longest path,
 // named where its files would be. The listing that holds it checks.
 TEST(CheckListingForms, ReadsBackTheLongestLineTheListingWrites) {
@@ -268,6 +334,39 @@ TEST(CheckListingForms, ReadsBackTheLongestLineTheListingWrites) {
             "Checked 1: 1 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE; 0 without figures\n");
   const fake_result listed = fake_run(system, {"top/**/*"});
   EXPECT_NE(listed.out.find("Can't list folder " + too_long + "\n"), std::string::npos);
+}
+
+// A line as long as the longest a listing holds is taken, in either line
+// end; one longer is no part of a listing, even where its start would read
+// as a line that is, and nothing is checked.
+TEST(CheckListingForms, TakesTheLongestLineAndRefusesOneLonger) {
+  const std::string listing = fake_run(three_files(), {"*.txt"}).out;
+  const std::string start = std::string(words_no_folder) + "top/";
+  struct {
+    std::size_t length;
+    const char* line_end;
+    bool taken;
+  } const cases[] = {
+      {longest_listing_line - 1, "\n", true},
+      {longest_listing_line - 1, "\r\n", true},
+      {longest_listing_line, "\n", false},
+      {longest_listing_line + 1, "\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + (c.line_end[0] == '\r' ? " CR LF" : " LF"));
+    fake_system system = three_files();
+    system.files.push_back(
+        file("list.txt", listing + start + std::string(c.length - start.size(), 'f') + c.line_end));
+    const fake_result checked = fake_check(system, {"list.txt"});
+    if (c.taken) {
+      EXPECT_EQ(checked.status, 0) << checked.err;
+      EXPECT_EQ(checked.out, all_ok);
+    } else {
+      EXPECT_EQ(checked.status, 2);
+      EXPECT_EQ(checked.out, "");
+      EXPECT_EQ(checked.err, "zepcheck: list.txt: line 6 is no part of a listing\n");
+    }
+  }
 }
 
 TEST(CheckListingForms, CountsLinesWithoutFiguresAndChecksNothingOfThem) {

@@ -18,7 +18,9 @@ struct reader {
   int error;
   std::uint32_t number;
   std::uint16_t high_surrogate;  // of a UTF-16 pair, waiting for its other half
-  char line[longest_listing_line];
+  // The longest line and its newline, and a CR before it where the
+  // listing was saved with CR LF.
+  char line[longest_listing_line + 1];
   std::size_t length;
   bool overflow;
 };
@@ -189,7 +191,7 @@ next_line listing_next(const char** line, std::size_t* length) {
   if (in.length > 0 && in.line[in.length - 1] == '\r') --in.length;
   *line = in.line;
   *length = in.length;
-  return in.overflow ? next_line::too_long : next_line::line;
+  return in.overflow || in.length >= longest_listing_line ? next_line::too_long : next_line::line;
 }
 
 void listing_current(const char** line, std::size_t* length) {
