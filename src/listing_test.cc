@@ -119,6 +119,8 @@ TEST(ListingRules, FollowsItsRulesOnTheFakeSystem) {
   }
 }
 
+fake_file file_in(const std::string& folder, const std::string& name, std::size_t length);
+
 TEST(ListingRules, LostOutputEndsTheRunWithStatusOne) {
   // Output fails within the heading, which is written before the search
   // starts: the search goes no further, and standard error says why.
@@ -138,6 +140,17 @@ TEST(ListingRules, LostOutputEndsTheRunWithStatusOne) {
   const fake_result later = fake_run(system, {"*"});
   EXPECT_EQ(later.status, 1);
   EXPECT_EQ(later.opened, std::vector<std::string>{"a"});
+
+  // In a tree, a folder's head comes with its first match: where it cannot
+  // be written, that match is not opened either.
+  fake_system tree;
+  tree.tree = {"top/", "top/sub/"};
+  tree.folders = {"top"};
+  tree.files = {file_in("top/", "a", 3), file_in("top/sub/", "b", 3)};
+  tree.stdout_fails_at = 0;
+  const fake_result walked = fake_run(tree, {"top/**/*"});
+  EXPECT_EQ(walked.status, 1);
+  EXPECT_TRUE(walked.opened.empty());
 }
 
 TEST(ListingRules, HintsGoToStandardErrorAfterTheListing) {

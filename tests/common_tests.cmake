@@ -22,8 +22,8 @@ endfunction()
 find_program(ZEPLORN_QEMU_X86_64 qemu-x86_64)
 if(ZEPLORN_QEMU_X86_64 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$"
    AND NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
-  add_engine_choice_test(Haswell "bitsliced_avx2 plain" "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
-  add_engine_choice_test(Nehalem "sse2 plain" "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
+  add_engine_choice_test(Haswell "bitsliced_avx2@64 plain@1" "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
+  add_engine_choice_test(Nehalem "sse2@64 plain@1" "EngineChoice.*:*Crc32*" ${ZEPLORN_QEMU_X86_64})
 endif()
 # This machine's own CPU, as the system lists its features.
 if(NOT CMAKE_CROSSCOMPILING AND EXISTS /proc/cpuinfo)
@@ -35,9 +35,9 @@ endif()
 # qemu's `max` CPU has it (EOR3), and a Cortex-A53 issues in order, the
 # only one of them that runs the interleaved kernel, which is tested there.
 if(CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-  add_engine_choice_test(cortex-a72 "neon_bitsliced neon plain" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
-  add_engine_choice_test(max "neon_bitsliced_eor3 plain" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
-  add_engine_choice_test(cortex-a53 "neon_interleaved neon plain" "EngineChoice.*:*Crc32*" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_engine_choice_test(cortex-a72 "neon_bitsliced@512 neon@64 plain@1" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_engine_choice_test(max "neon_bitsliced_eor3@64 plain@1" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_engine_choice_test(cortex-a53 "neon_interleaved@512 neon@64 plain@1" "EngineChoice.*:*Crc32*" ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 
 # The other CPUs a Linux cross build is for have one kernel: the carry kernel on
@@ -45,9 +45,9 @@ endif()
 if(CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_SYSTEM_NAME STREQUAL "Linux"
    AND NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
-    set(only_kernel carry)
+    set(only_kernel carry@1)
   else()
-    set(only_kernel plain)
+    set(only_kernel plain@1)
   endif()
   add_test(NAME engine_on_${CMAKE_SYSTEM_PROCESSOR}
     COMMAND ${CMAKE_COMMAND} -E env ZEPLORN_EXPECTED_KERNELS=${only_kernel}

@@ -146,6 +146,39 @@ TEST(CheckNames, FindsNamesAsTheyPrintAmongTheFolders) {
             "x?  DAMAGED  CRC-32 0x9271EE57 -> 0x24322064\nx?  MISSING\n");
 }
 
+// Listed files whose names print alike each take their own verdict from
+// the files found of that name: one file's figures settle one listed file.
+TEST(CheckNames, GivesEachOfNamesThatPrintAlikeItsOwnVerdict) {
+  fake_system system;
+  system.files = {file("x\x01", "one"), file("x\x02", "two"), file("x\x03", "six")};
+  struct {
+    const char* what;
+    std::function<void(fake_system&)> change;
+    std::string out;
+  } const cases[] = {
+      {"each damaged",
+       [](fake_system& s) {
+         for (fake_file& f : s.files) f.contents[0] = 'X';
+       },
+       "x?  DAMAGED  CRC-32 0x7A6C86F1 -> 0x5B4875E4\n"
+       "x?  DAMAGED  CRC-32 0x11CA8A66 -> 0x209D35E2\n"
+       "x?  DAMAGED  CRC-32 0x431726FB -> 0x770F8FFA\n"},
+      {"two the same bytes, one changed",
+       [](fake_system& s) {
+         s.files[1].contents = "one";
+         s.files[2].contents = "XXX";
+       },
+       "x?  DAMAGED  CRC-32 0x11CA8A66 -> 0x7A6C86F1\n"
+       "x?  DAMAGED  CRC-32 0x431726FB -> 0x8A3CA880\n"},
+      {"one gone", [](fake_system& s) { s.files.erase(s.files.begin() + 1); }, "x?  MISSING\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fake_result checked = list_change_check(system, "*", c.change);
+    EXPECT_EQ(checked.out.substr(0, checked.out.find("Checked")), c.out);
+  }
+}
+
 TEST(CheckNames, PrintsAListedNameAsNamesPrint) {
   fake_system system = three_files();
   const std::string line = fake_run(system, {"a.txt"}).out;
@@ -263,6 +296,8 @@ TEST(CheckListingForms, ReadsNamesAtTheEdgesOfEachForm) {
     std::function<std::string(const std::string&)> save;
   } const forms[] = {
       {"UTF-8", [](const std::string& text) { return text; }},
+      {"UTF-8, its first line that name's",
+       [](const std::string& text) { return text.substr(text.find("\xEF\xBB\x80")); }},
       {"UTF-16 little-endian", [](const std::string& text) { return utf16(text, true); }},
       {"UTF-16 big-endian", [](const std::string& text) { return utf16(text, false); }},
   };
@@ -590,6 +625,23 @@ TEST(CheckNames, TakesARepeatedLineAndADotForNoExtension) {
   EXPECT_EQ(checked.status, 0) << listing;
   EXPECT_EQ(checked.out,
             "Checked 5: 5 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE; 0 without figures\n");
+}
+
+// Output lost while a file is read ends the check there: no other file
+// is read for a report nobody gets.
+TEST(CheckOutput, StopsReadingOnceTheOutputIsLost) {
+  fake_system system;
+  for (const char* name : {"a", "b", "c", "d"})
+    system.files.push_back(file(name, std::string(10 * 20480, *name)));
+  const fake_result checked = list_change_check(system, "*", [](fake_system& s) {
+    for (fake_file& f : s.files) f.contents[0] = 'X';
+    s.stdout_fails_at = 0;
+    s.milliseconds_per_read = 400;
+  });
+  EXPECT_EQ(checked.status, 1);
+  // The first file's 10 blocks, its verdict the first output; the second
+  // file's only until that goes out, a second on.
+  EXPECT_LE(checked.reads, 13u) << "read on after the output was lost";
 }
 
 TEST(CheckOutput, ALostOutputEndsTheCheckWithStatusOne) {

@@ -154,14 +154,18 @@ std::string kernel_name(const testing::TestParamInfo<crc32_kernel>& info) {
 TEST(EngineChoice, EveryKernelThisCpuMayChooseFoldsSomeLength) {
   const char* expected = std::getenv("ZEPLORN_EXPECTED_KERNELS");
   if (!expected) GTEST_SKIP() << "no kernels named for this CPU";
-  std::vector<bool> chosen(crc32_kernel_count());
+  // Each kernel chosen, with the fewest bytes it is chosen for: a block
+  // exactly that long goes to it, not to a narrower one.
+  std::vector<std::size_t> least(crc32_kernel_count());
   for (std::size_t length = 1; length <= 0xFFFF; ++length)
-    for (std::size_t index = 0; index < chosen.size(); ++index)
-      if (crc32_kernel_at(index) == crc32_kernel_for(length)) chosen[index] = true;
+    for (std::size_t index = 0; index < least.size(); ++index)
+      if (crc32_kernel_at(index) == crc32_kernel_for(length) && least[index] == 0)
+        least[index] = length;
   std::string names;
-  for (std::size_t index = chosen.size(); index-- > 0;)
-    if (chosen[index])
-      names += std::string(names.empty() ? "" : " ") + crc32_kernel_name(crc32_kernel_at(index));
+  for (std::size_t index = least.size(); index-- > 0;)
+    if (least[index] != 0)
+      names += std::string(names.empty() ? "" : " ") + crc32_kernel_name(crc32_kernel_at(index)) +
+               "@" + std::to_string(least[index]);
   EXPECT_EQ(names, expected);
   EXPECT_EQ(crc32_kernel_for(0xFFFF), crc32_fastest_kernel());
 }

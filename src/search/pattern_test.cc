@@ -67,6 +67,11 @@ TEST(Pattern, FindsATreeOnlyInItsLastFolder) {
       {"**/x/*.c", no_tree, true},
       {"a/***/*", no_tree, true},
       {"src/*.c", no_tree, false},
+      // A last folder that ends in one star after others is a folder's
+      // name, not a tree.
+      {"photos/20*/*", no_tree, false},
+      {"x*/*.c", no_tree, false},
+      {"C:*\\*.C", no_tree, false},
       // In the name, ** is two stars, as before.
       {"src/**.c", no_tree, false},
   };
