@@ -211,6 +211,44 @@ TEST(Progress, ANarrowedTerminalKeepsNothingOfTheWiderLine) {
   EXPECT_EQ(shown, std::vector<std::string>{""});
 }
 
+// The line's last erase, where the terminal changed after its last
+// drawing: on a narrower one it covers no more than the terminal's width,
+// which would wrap onto the next row; a job that has left the foreground
+// without a stop writes none, its line no longer its own to take away.
+TEST(Progress, TheLastEraseFitsTheTerminalAsItIsThen) {
+  // Drawn at 1.0, 1.25, 1.5 and 1.75 s, 100 columns wide; the reading
+  // ends at 1.95 s.
+  fake_system system = slow_read(195, 10, 100);
+  system.interactive = false;
+  system.resizes = {{1800, 20}};
+  const std::string err = fake_run(system, {"*"}).err;
+  const std::size_t erase = err.rfind('\r', err.size() - 2);
+  ASSERT_NE(erase, std::string::npos) << err;
+  EXPECT_EQ(err.substr(erase), "\r" + std::string(20, ' ') + "\r");
+
+  system.resizes.clear();
+  system.background_from = 1800;
+  const std::string left = fake_run(system, {"*"}).err;
+  ASSERT_FALSE(drawings(left).empty());
+  EXPECT_NE(left.back(), '\r') << "the line was erased from the background: " << left;
+}
+
+// The listing going to a file, the line is taken away only to be drawn
+// again: never before a write of the file's lines, which it does not share
+// the terminal with.
+TEST(Progress, TheLineStaysWhileTheListingGoesToAFile) {
+  fake_system system = slow_read(0, 0);
+  system.interactive = false;
+  system.milliseconds_per_open = 150;
+  system.files.clear();
+  for (int i = 0; i < 40; ++i) system.files.push_back(file("f" + std::to_string(100 + i), 1));
+  const fake_result result = fake_run(system, {"*"});
+  ASSERT_GE(drawings(result.err).size(), 3u);
+  EXPECT_GE(result.writes.size(), 3u);
+  // An erase is followed by the line drawn again, or ends the run.
+  EXPECT_EQ(result.err.find("\r\r"), std::string::npos);
+}
+
 TEST(Progress, LeavesNoTrace) {
   // The listing's own lines on the same terminal, and the end.
   fake_system system = slow_read(100, 20);

@@ -89,6 +89,8 @@ TEST_F(Hints, SayWhyNothingWasListed) {
       // character in the extension.
       {{"a.txt", "b.txt"}, "", usage, 2, "zeplorn: 2" + quote_it + "'*.txt'\n"},
       {{"a.txt", "b.c", "f"}, "", usage, 2, "zeplorn: 3" + quote_it + "'*.*'\n"},
+      {{"a.txt", "b.c"}, "", usage, 2, "zeplorn: 2" + quote_it + "'*.*'\n"},
+      {{"a.c", "b.c", "d.txt"}, "", usage, 2, "zeplorn: 3" + quote_it + "'*.*'\n"},
       {{"a.t\x1bx", "b.t\x1bx"}, "", usage, 2, "zeplorn: 2" + quote_it + "'*.*'\n"},
       // One extension but a name without one; extensions that are empty,
       // hold a separator or a blank.

@@ -272,7 +272,9 @@ terminal_view progress_terminal() {
   std::size_t columns = disk.columns;
   for (const auto& [after, width] : disk.resizes)
     if (now >= after) columns = width;
-  return {disk.stderr_watched, !disk.background, columns};
+  const bool background =
+      disk.background || (disk.background_from != 0 && now >= disk.background_from);
+  return {disk.stderr_watched, !background, columns};
 }
 
 std::uint32_t clock_milliseconds() { return now; }

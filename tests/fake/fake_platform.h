@@ -45,6 +45,10 @@ struct fake_system {
   bool stderr_watched = false;
   std::size_t columns = 80;
   bool background = false;  // the job is outside its terminal's foreground
+  // From this time on (0: never) the job is outside it, sent there by its
+  // shell without being stopped (`bg` after a stop, or `&` and a new
+  // foreground job).
+  std::uint32_t background_from = 0;
   // The terminal's width from a time on: (milliseconds, columns), in order.
   std::vector<std::pair<std::uint32_t, std::size_t>> resizes;
   std::uint32_t milliseconds_per_open = 0, milliseconds_per_read = 0;
