@@ -265,8 +265,8 @@ check(terminal.lines() == listing[:3], f"what is left is the listing so far: {te
 class Shell:
     """The shell of shell() above, on `terminal`, for the test to drive."""
 
-    def __init__(self, terminal):
-        environment = dict(os.environ, JOB_PRELOAD=shim, ZEPLORN_FAULT=SLOW["ZEPLORN_FAULT"],
+    def __init__(self, terminal, fault=SLOW["ZEPLORN_FAULT"]):
+        environment = dict(os.environ, JOB_PRELOAD=shim, ZEPLORN_FAULT=fault,
                            ASAN_OPTIONS=SLOW["ASAN_OPTIONS"])
         self.process = subprocess.Popen(
             ["/usr/bin/python3", __file__, "--shell", zeplorn, work, str(terminal.slave)],
@@ -359,6 +359,32 @@ check(ended == "exited 0" and terminal.lines() == [],
       f"after fg the job ends, the screen blank: {ended}, {terminal.lines()}")
 check(before and after and after[-1] >= 0.6 * before[-1],
       f"the rate leaves out the time stopped: {before} then {after}")
+
+# Stopped twice in one run, on a disk slow enough for both: the second
+# Ctrl-Z takes the line away as the first did, and the rate drawn after it
+# leaves out the time of both stops.
+terminal = Terminal()
+shell_process = Shell(terminal, "slow:big.bin:600")
+shell_process.do(f"run {job_listing}")
+time.sleep(1.6)
+stops, shown = [], []
+for stopped_for in (4.0, 2.0):
+    terminal.key(b"\x1a")
+    stopped = shell_process.do("wait")
+    time.sleep(stopped_for)
+    stops.append((stopped, terminal.lines()))
+    shell_process.do("fg")
+    time.sleep(0.8)
+    shown.append(rates(terminal.lines()))
+between, after = shown
+ended = shell_process.do("wait", timeout=60)
+terminal.settle()
+shell_process.close()
+check(stops == [("stopped SIGTSTP", [])] * 2, f"each stop leaves the screen blank: {stops}")
+check(ended == "exited 0" and terminal.lines() == [],
+      f"after the second fg the job ends, the screen blank: {ended}, {terminal.lines()}")
+check(between and after and after[-1] >= 0.7 * between[-1],
+      f"the rate leaves out the time of both stops: {between} then {after}")
 
 # Narrowed from 100 columns to 20 while the line shows: nothing of it is
 # left, on its row or the next.
