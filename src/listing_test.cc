@@ -153,6 +153,17 @@ TEST(ListingRules, LostOutputEndsTheRunWithStatusOne) {
   EXPECT_TRUE(walked.opened.empty());
 }
 
+// Where a tree matched nothing, its hints are those of the top folder's
+// pattern, not of the last folder the walk searched.
+TEST(TreeWalk, HintsOfATreeThatMatchedNothingSpeakOfItsTopFolder) {
+  fake_system system;
+  system.tree = {"top/", "top/sub/"};
+  system.folders = {"top", "top/sub"};
+  const fake_result result = fake_run(system, {"top/**/sub"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "zeplorn: top/sub is a folder; to list its files: zeplorn 'top/sub/*'\n");
+}
+
 TEST(ListingRules, HintsGoToStandardErrorAfterTheListing) {
   fake_system system;
   system.files = {file("a", 3)};
