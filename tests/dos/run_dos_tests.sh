@@ -38,7 +38,8 @@ cases=(
 )
 # Devices are matched by their names in any folder, and never read: CON
 # would wait for the keyboard, NUL and the printer never end. Reached
-# through a path too: DOS's \DEV\ folder, and a folder and its `..`.
+# through a path too: DOS's \DEV\ folder, and a folder and its `..`; and
+# named as a folder, which holds nothing to list.
 device_cases=(
   "DEVNUL|NUL|0|dev_nul"
   "DEVCON|CON|0|dev_con"
@@ -48,6 +49,8 @@ device_cases=(
   "DEVCNUL|C:\\NUL|0|dev_c_nul"
   "DEVPATH|A:\\DEV\\NUL|0|dev_path"
   "DEVBACK|A:\\SUB\\..\\CON|0|dev_back"
+  "DEVDIR|A:\\NUL\\*.*|0|dev_folder"
+  "CONDIR|CON\\A.TXT|0|dev_in_path"
 )
 
 rm -rf "$work"
