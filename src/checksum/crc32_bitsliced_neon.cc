@@ -157,14 +157,7 @@ void registers_of(const uint8x16_t* plane, uint32x4_t* registers) {
       for (int j = 6; j >= 0; --j) bits = vsliq_n_u8(lanes_bit(8 * b + j), bits, 1);
       byte_of[b] = bits;
     }
-    const uint16x8_t low[2] = {vreinterpretq_u16_u8(vzip1q_u8(byte_of[0], byte_of[1])),
-                               vreinterpretq_u16_u8(vzip2q_u8(byte_of[0], byte_of[1]))};
-    const uint16x8_t high[2] = {vreinterpretq_u16_u8(vzip1q_u8(byte_of[2], byte_of[3])),
-                                vreinterpretq_u16_u8(vzip2q_u8(byte_of[2], byte_of[3]))};
-    for (int h = 0; h < 2; ++h) {
-      registers[4 * group + 2 * h] = vreinterpretq_u32_u16(vzip1q_u16(low[h], high[h]));
-      registers[4 * group + 2 * h + 1] = vreinterpretq_u32_u16(vzip2q_u16(low[h], high[h]));
-    }
+    interleave_bytes(byte_of, registers + 4 * group);
   }
 }
 

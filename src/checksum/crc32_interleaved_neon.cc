@@ -115,15 +115,9 @@ constexpr stepped_constant by_y64{y_squares(4)[6]}, by_y32{y_squares(4)[5]};
 void registers_of_all(uint8x16_t* plane, uint32x4_t* registers) {
   for (int b = 0; b < 4; ++b) transpose_bits(plane + 8 * b);
   for (int group = 0; group < 8; ++group) {
-    const uint8x16_t* byte = plane + group;
-    const uint16x8_t low[2] = {vreinterpretq_u16_u8(vzip1q_u8(byte[0], byte[8])),
-                               vreinterpretq_u16_u8(vzip2q_u8(byte[0], byte[8]))};
-    const uint16x8_t high[2] = {vreinterpretq_u16_u8(vzip1q_u8(byte[16], byte[24])),
-                                vreinterpretq_u16_u8(vzip2q_u8(byte[16], byte[24]))};
-    for (int h = 0; h < 2; ++h) {
-      registers[4 * group + 2 * h] = vreinterpretq_u32_u16(vzip1q_u16(low[h], high[h]));
-      registers[4 * group + 2 * h + 1] = vreinterpretq_u32_u16(vzip2q_u16(low[h], high[h]));
-    }
+    const uint8x16_t bytes[4] = {plane[group], plane[8 + group], plane[16 + group],
+                                 plane[24 + group]};
+    interleave_bytes(bytes, registers + 4 * group);
   }
 }
 

@@ -113,6 +113,19 @@ template <bool with_empty, bool across_groups>
   }
 }
 
+// The 16 registers whose bytes 0 to 3 are byte k of `byte[0]` to
+// `byte[3]`: slot i of registers[v] holds that of byte 4v + i.
+[[gnu::always_inline]] inline void interleave_bytes(const uint8x16_t* byte, uint32x4_t* registers) {
+  const uint16x8_t low[2] = {vreinterpretq_u16_u8(vzip1q_u8(byte[0], byte[1])),
+                             vreinterpretq_u16_u8(vzip2q_u8(byte[0], byte[1]))};
+  const uint16x8_t high[2] = {vreinterpretq_u16_u8(vzip1q_u8(byte[2], byte[3])),
+                              vreinterpretq_u16_u8(vzip2q_u8(byte[2], byte[3]))};
+  for (int h = 0; h < 2; ++h) {
+    registers[2 * h] = vreinterpretq_u32_u16(vzip1q_u16(low[h], high[h]));
+    registers[2 * h + 1] = vreinterpretq_u32_u16(vzip2q_u16(low[h], high[h]));
+  }
+}
+
 // b * x^i for i = 0 to 31: b stepped.
 struct stepped_constant {
   std::uint32_t power[32];
