@@ -94,7 +94,8 @@ batch_state batch;
 struct tally_state {
   std::uint32_t files, without_figures;
   std::uint32_t by_verdict[verdict_count];
-  std::uint32_t listed;  // file lines in the listing; 0 where it is read once
+  std::uint32_t listed;      // file lines in the listing; 0 where it is read once
+  std::uint32_t read_first;  // listing_sum of its first reading, where it is read twice
 };
 // The verdicts a summary counts: an audit's too.
 std::size_t verdicts_shown() {
@@ -179,6 +180,7 @@ int read_whole(const char* path, bool note, std::uint32_t* files, std::uint32_t*
     if (note && names_file) audit_listed(read.text, read.length);
   }
   const int error = listing_error();
+  tally.read_first = listing_sum();
   if (next == next_line::failed || !listing_rewind())
     return refuse(path, ": can't read the listing", error);
   return *files == 0 ? refuse(path, ": nothing to check", 0) : 0;
@@ -303,8 +305,9 @@ void index_block(const block& files) {
   }
 }
 
-// How far fill_batch took the listing.
-enum class filled { all, more, failed, foreign };
+// How far fill_batch took the listing; `changed`, all of it, but not as
+// it read before the files were checked.
+enum class filled { all, more, failed, foreign, changed };
 
 // Takes a line of the listing into the batch. Returns false, leaving it
 // pending, when it is a file the batch has no room for.
@@ -868,13 +871,18 @@ int run_check(int argc, const char* const* argv) {
     rewrite_summary();
     output_ok = batch.count == 0 || check_batch_files();
   }
+  // A listing changed while it was checked may name files the audit did
+  // not note: none of them is said to be new.
+  if (state == filled::all && !batch.once && listing_sum() != tally.read_first)
+    state = filled::changed;
   if (state == filled::all && output_ok && auditing()) output_ok = report_new();
   progress_erase();
   cut_short_length = 0;
   const int error = listing_error();
   listing_close();
-  if (state == filled::failed || state == filled::foreign) {
+  if (state == filled::failed || state == filled::foreign || state == filled::changed) {
     output_flush();
+    if (state == filled::changed) return refuse(path, " changed while it was checked", 0);
     return state == filled::foreign
                ? refuse(path, " is no part of a listing", 0, listing_line_number())
                : refuse(path, ": can't read the listing", error);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,43 @@ TEST(CheckListingForms, CountsLinesWithoutFiguresAndChecksNothingOfThem) {
   EXPECT_EQ(checked.status, 0);
   EXPECT_EQ(checked.out,
             "Checked 1: 1 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE; 2 without figures\n");
+}
+
+// A listing changed while it is checked, or that cannot be read again,
+// gives no verdict on a line the check did not count and no summary that
+// does not add up.
+TEST(CheckListingForms, AListingChangedOrUnreadableOnItsSecondReading) {
+  const std::string listing = fake_run(three_files(), {"*.txt"}).out;
+  const std::string fourth = listing.substr(listing.find("c.txt")).replace(0, 1, "d");
+  struct {
+    const char* what;
+    std::optional<std::string> rewritten;
+    bool fails;
+  } const cases[] = {
+      {"a file line added", listing + fourth, false},
+      {"a line no listing holds added", listing + "\x1B[2J\n", false},
+      {"a file line gone", listing.substr(0, listing.find("c.txt")), false},
+      {"no longer readable", std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    for (const bool audit : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (audit ? ", audited" : ""));
+      fake_system system = three_files();
+      system.files.push_back(file("d.txt", "cde"));
+      system.files.push_back(file("list.txt", listing));
+      system.listing_rewritten = c.rewritten;
+      system.listing_fails_when_read_again = c.fails;
+      const fake_result checked =
+          fake_check(system, audit ? std::vector<std::string>{"list.txt", "*.txt"}
+                                   : std::vector<std::string>{"list.txt"});
+      EXPECT_EQ(checked.status, 2) << checked.out << checked.err;
+      EXPECT_EQ(checked.out.find("Checked"), std::string::npos) << checked.out;
+      EXPECT_EQ(checked.out.find("NEW"), std::string::npos) << checked.out;
+      if (c.rewritten && c.rewritten->find('\x1B') == std::string::npos) {
+        EXPECT_EQ(checked.err, "zepcheck: list.txt changed while it was checked\n");
+      }
+    }
+  }
 }
 
 TEST(CheckRefusals, RefusesWhatIsNoListingAndChecksNothing) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "checksum/crc32.h"
 #include "platform.h"
 
 namespace {
@@ -17,6 +18,7 @@ struct reader {
   bool at_end;  // a read found the end: nothing is left after `left`
   int error;
   std::uint32_t number;
+  std::uint32_t sum;             // of the lines given, listing_sum
   std::uint16_t high_surrogate;  // of a UTF-16 pair, waiting for its other half
   // The longest line and its newline, and a CR before it where the
   // listing was saved with CR LF.
@@ -161,6 +163,7 @@ void start() {
   in.at_end = false;
   in.error = 0;
   in.number = 0;
+  in.sum = 0xFFFFFFFFu;
   in.high_surrogate = 0;
   in.form = encoding::unknown;
   in.next = in.buffer;
@@ -191,6 +194,12 @@ next_line listing_next(const char** line, std::size_t* length) {
   if (in.length > 0 && in.line[in.length - 1] == '\r') --in.length;
   *line = in.line;
   *length = in.length;
+  // The line's end counts too: without it, lines split elsewhere would sum
+  // alike.
+  crc32_update(&in.sum, reinterpret_cast<const unsigned char*>(in.line),
+               static_cast<std::uint16_t>(in.length));
+  static const unsigned char line_end = '\n';
+  crc32_update(&in.sum, &line_end, 1);
   return in.overflow || in.length >= longest_listing_line ? next_line::too_long : next_line::line;
 }
 
@@ -200,6 +209,8 @@ void listing_current(const char** line, std::size_t* length) {
 }
 
 std::uint32_t listing_line_number() { return in.number; }
+
+std::uint32_t listing_sum() { return in.sum; }
 
 int listing_error() { return in.error; }
 

@@ -33,6 +33,7 @@ constexpr std::size_t no_file = ~std::size_t{0};
 constexpr std::size_t from_standard_input = no_file - 1;
 std::size_t input_file = no_file;
 std::size_t input_at = 0;
+bool read_again = false;  // the listing was rewound
 std::size_t output_file = no_file;
 
 // The file of `path`, as a path names it, or no_file.
@@ -160,6 +161,7 @@ bool stream_is_own(stream_handle stream) {
 
 int input_open(const char* path) {
   input_at = 0;
+  read_again = false;
   if (std::strcmp(path, "-") == 0) {
     input_file = from_standard_input;
     return 0;
@@ -171,6 +173,7 @@ int input_open(const char* path) {
 }
 
 int input_read(unsigned char* buffer, std::size_t size, std::size_t* count) {
+  if (read_again && disk.listing_fails_when_read_again) return 5;
   const std::string& text =
       input_file == from_standard_input ? disk.standard_input : disk.files[input_file].contents;
   // A pipe gives a few bytes at a time.
@@ -183,6 +186,11 @@ int input_read(unsigned char* buffer, std::size_t size, std::size_t* count) {
 
 bool input_rewind() {
   if (disk.listing_piped || input_file == from_standard_input) return false;
+  // Once it has been read, not at a rewind before any read.
+  if (input_at > 0) {
+    if (disk.listing_rewritten) disk.files[input_file].contents = *disk.listing_rewritten;
+    read_again = true;
+  }
   input_at = 0;
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -60,6 +61,11 @@ struct fake_system {
   // The check's listing through a pipe: read once, a few bytes at a time.
   bool listing_piped = false;
   std::string standard_input;  // what `-` reads, as a pipe
+  // What the check's listing holds once it has been read and is taken
+  // again, as if it were changed while it was checked; and a read of it
+  // failing from then on.
+  std::optional<std::string> listing_rewritten;
+  bool listing_fails_when_read_again = false;
   // An interrupt at the first read from this time on (0: none): what the
   // process writes then is the run's last output, and its status 130.
   std::uint32_t interrupt_at = 0;
