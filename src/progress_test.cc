@@ -224,7 +224,9 @@ TEST(Progress, TheLastEraseFitsTheTerminalAsItIsThen) {
   const std::string err = fake_run(system, {"*"}).err;
   const std::size_t erase = err.rfind('\r', err.size() - 2);
   ASSERT_NE(erase, std::string::npos) << err;
-  EXPECT_EQ(err.substr(erase), "\r" + std::string(20, ' ') + "\r");
+  std::string fitting(22, ' ');
+  fitting.front() = fitting.back() = '\r';
+  EXPECT_EQ(err.substr(erase), fitting);
 
   system.resizes.clear();
   system.background_from = 1800;
@@ -241,7 +243,11 @@ TEST(Progress, TheLineStaysWhileTheListingGoesToAFile) {
   system.interactive = false;
   system.milliseconds_per_open = 150;
   system.files.clear();
-  for (int i = 0; i < 40; ++i) system.files.push_back(file("f" + std::to_string(100 + i), 1));
+  for (int i = 100; i < 140; ++i) {
+    std::string name = "f";
+    name += std::to_string(i);
+    system.files.push_back(file(name, 1));
+  }
   const fake_result result = fake_run(system, {"*"});
   ASSERT_GE(drawings(result.err).size(), 3u);
   EXPECT_GE(result.writes.size(), 3u);
