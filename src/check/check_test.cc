@@ -429,6 +429,7 @@ TEST(CheckListingForms, AListingChangedOrUnreadableOnItsSecondReading) {
       {"a file line added", listing + fourth, false},
       {"a line no listing holds added", listing + "\x1B[2J\n", false},
       {"a file line gone", listing.substr(0, listing.find("c.txt")), false},
+      {"a blank line added", listing + "\n", false},
       {"no longer readable", std::nullopt, true},
   };
   for (const auto& c : cases) {

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "checksum/crc32.h"
 #include "platform.h"
 
 namespace {
@@ -18,7 +17,7 @@ struct reader {
   bool at_end;  // a read found the end: nothing is left after `left`
   int error;
   std::uint32_t number;
-  std::uint32_t sum;             // of the lines given, listing_sum
+  std::uint32_t sum;             // FNV-1a of the lines given, listing_sum
   std::uint16_t high_surrogate;  // of a UTF-16 pair, waiting for its other half
   // The longest line and its newline, and a CR before it where the
   // listing was saved with CR LF.
@@ -163,7 +162,7 @@ void start() {
   in.at_end = false;
   in.error = 0;
   in.number = 0;
-  in.sum = 0xFFFFFFFFu;
+  in.sum = 2166136261u;
   in.high_surrogate = 0;
   in.form = encoding::unknown;
   in.next = in.buffer;
@@ -194,12 +193,12 @@ next_line listing_next(const char** line, std::size_t* length) {
   if (in.length > 0 && in.line[in.length - 1] == '\r') --in.length;
   *line = in.line;
   *length = in.length;
-  // The line's end counts too: without it, lines split elsewhere would sum
-  // alike.
-  crc32_update(&in.sum, reinterpret_cast<const unsigned char*>(in.line),
-               static_cast<std::uint16_t>(in.length));
-  static const unsigned char line_end = '\n';
-  crc32_update(&in.sum, &line_end, 1);
+  // FNV-1a, a multiply a byte, where the engine would take the plain loop
+  // on lines this short. The line's end counts too: without it, lines split
+  // elsewhere would sum alike.
+  for (std::size_t i = 0; i < in.length; ++i)
+    in.sum = (in.sum ^ static_cast<unsigned char>(in.line[i])) * 16777619u;
+  in.sum = (in.sum ^ '\n') * 16777619u;
   return in.overflow || in.length >= longest_listing_line ? next_line::too_long : next_line::line;
 }
 

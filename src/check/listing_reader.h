@@ -37,9 +37,9 @@ void listing_current(const char** line, std::size_t* length);
 // The number of the line listing_next gave last, from 1.
 std::uint32_t listing_line_number();
 
-// A checksum of the lines listing_next has given since the listing was
-// opened or taken again, as they read: two readings that give it alike
-// read the same lines.
+// A hash of the lines listing_next has given since the listing was opened
+// or taken again, as they read: two readings that give it alike read the
+// same lines, but for a clash of hashes.
 std::uint32_t listing_sum();
 
 // The system's error code for the read that failed.
