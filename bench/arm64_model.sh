@@ -38,7 +38,7 @@ kernels=(
   "bitsliced|$objects/zeplorn_core.dir/src/checksum/crc32_bitsliced_neon.cc.o|crc32_bitsliced_neon|2048||"
   "bitsliced-eor3|$objects/crc32_bitsliced_neon_eor3.dir/src/checksum/crc32_bitsliced_neon.cc.o|crc32_bitsliced_neon_eor3|2048||"
   "lanes|$objects/crc32_lanes_neon.dir/src/checksum/crc32_lanes.cc.o|crc32_lanes_neon|64|5|"
-  "interleaved|$objects/zeplorn_core.dir/src/checksum/crc32_interleaved_neon.cc.o|crc32_interleaved_neon|512||"
+  "interleaved|$objects/zeplorn_core.dir/src/checksum/crc32_interleaved_neon.cc.o|crc32_interleaved_neon_rounds|512||"
   "zlib|$work/crc32.o|crc32_z|40||ldr\tx[0-9]+, \[x[0-9]+, #32\]"
 )
 cores=(cortex-a72 apple-a13 cortex-a53 cortex-a55)

@@ -17,6 +17,10 @@ add_test(NAME unicode_table
 # So is the table by which the matcher folds case.
 add_test(NAME case_fold_table
   COMMAND sh -c "python3 '${CMAKE_SOURCE_DIR}/src/case_fold_table.py' /usr/share/unicode | diff - '${CMAKE_SOURCE_DIR}/src/search/case_fold_table.inc'")
+# So are the rounds of the interleaved kernel, scheduled for the cores
+# that issue in order.
+add_test(NAME interleaved_round_schedule
+  COMMAND sh -c "python3 '${CMAKE_SOURCE_DIR}/src/checksum/crc32_interleaved_neon_round.py' | diff - '${CMAKE_SOURCE_DIR}/src/checksum/crc32_interleaved_neon_round.inc'")
 
 # The manuals quote the heading as the program prints it.
 add_test(NAME docs_heading

@@ -42,72 +42,10 @@ namespace {
   }
 }
 
-// Multiplications of every register by a constant fixed when the kernel
-// is built, so that each pick is an offset written into its load and the
-// empty ones are left out.
-
-// New planes `first` to `first` + 7 of every register times the constant
-// of `by`, plus addend(i) to each new plane i: eight at a time, so that an
-// in-order core has another plane's XOR to issue while each waits on its
-// last, and each group's picks loaded while the last group's are added.
-template <const plane_multiplier& by, int first, class addend_of>
-[[gnu::always_inline]] inline void multiply_eight(const unsigned char* sums, addend_of addend,
-                                                  uint8x16_t* plane) {
-  const auto pick = [](int k, int g) { return (by.row[first + k] >> (8 * g)) & 0xFFu; };
-  uint8x16_t sum[8], loaded[8];
-  for (int k = 0; k < 8; ++k) sum[k] = addend(first + k);
-#pragma GCC unroll 9
-  for (int g = 0; g <= 8; ++g) {
-    uint8x16_t next_loaded[8];
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k)
-      if (g < 8 && pick(k, g)) next_loaded[k] = vld1q_u8(sums + 256 * g + pick(k, g));
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k)
-      if (g > 0 && pick(k, g - 1)) sum[k] = veorq_u8(sum[k], loaded[k]);
-    for (int k = 0; k < 8; ++k) loaded[k] = next_loaded[k];
-  }
-  for (int k = 0; k < 8; ++k) plane[first + k] = sum[k];
-}
-
-// Every register times the constant of `by`, plus addend(i) to each new
-// plane i, which `prepare` may make once the sums are stored, when the old
-// planes no longer hold registers. The sums stay in memory, their address
-// hidden from the compiler, so that it keeps the planes in registers and
-// loads the sums it picks: the loads go down the core's load pipe beside
-// the XORs.
-template <const plane_multiplier& by, class prepare_for, class addend_of>
-[[gnu::always_inline]] inline void multiply_by(uint8x16_t* plane, prepare_for prepare,
-                                               addend_of addend) {
-  four_russians fours;
-  sum_fours<false, true>(plane, fours);
-  const unsigned char* sums = reinterpret_cast<const unsigned char*>(fours.sums);
-  asm volatile("" : "+r"(sums) : : "memory");
-  prepare();
-  multiply_eight<by, 0>(sums, addend, plane);
-  multiply_eight<by, 8>(sums, addend, plane);
-  multiply_eight<by, 16>(sums, addend, plane);
-  multiply_eight<by, 24>(sums, addend, plane);
-}
-
-// A round's multiplier, x^(8 * 512), and the join's: lanes of 4 bytes,
-// the first two halves, of 64 and 32 lanes, joined on slots too.
-constexpr plane_multiplier by_round{crc32_x_to_the_8n(512, crc32_square)};
+// The join's multipliers: lanes of 4 bytes, the first two halves, of 64
+// and 32 lanes, joined on slots too.
 constexpr join_constants joined{4};
 constexpr stepped_constant by_y64{y_squares(4)[6]}, by_y32{y_squares(4)[5]};
-
-// One round: every register times x^(8 * 512), plus its word. The words'
-// planes are made once the sums are stored and kept in memory, so that the
-// transpose has the registers.
-[[gnu::always_inline]] inline void fold_round(uint8x16_t* plane, const unsigned char* round) {
-  uint8x16_t stored[32];
-  const uint8x16_t* words = stored;
-  const auto transpose = [&] {
-    transpose_words(round, stored);
-    asm volatile("" : "+r"(words) : : "memory");
-  };
-  multiply_by<by_round>(plane, transpose, [&](int i) { return words[i]; });
-}
 
 // The registers of all 128 lanes, slot i of registers[v] holding lane
 // 4v + i: the planes' bit transpose undone, byte b of each register into
@@ -133,12 +71,29 @@ std::uint32_t join(uint8x16_t* plane) {
 
 }  // namespace
 
+// The rounds after the first, every register times x^(8 * 512) plus its
+// word, scheduled for in-order issue by crc32_interleaved_neon_round.py.
+extern "C" void crc32_interleaved_neon_rounds(unsigned char* work, const unsigned char* data,
+                                              std::size_t rounds);
+#include "checksum/crc32_interleaved_neon_round.inc"
+
 std::uint32_t crc32_interleaved_neon(std::uint32_t crc, const unsigned char* data,
                                      std::size_t lane_length) {
   uint8x16_t plane[32], words[32];
   set_registers(plane, crc);
   transpose_words(data, words);
   for (int j = 0; j < 32; ++j) plane[j] = veorq_u8(plane[j], words[j]);
-  for (std::size_t at = 512; at < 128 * lane_length; at += 512) fold_round(plane, data + at);
+  if (lane_length > 4) {
+    // The registers' sums, the next round's, and the rounds' scratch.
+    struct {
+      four_russians sums[2];
+      uint8x16_t scratch[32];
+    } work;
+    sum_fours<false, true>(plane, work.sums[0]);
+    const std::size_t rounds = lane_length / 4 - 1;
+    crc32_interleaved_neon_rounds(reinterpret_cast<unsigned char*>(&work), data + 512, rounds);
+    const four_russians& last = work.sums[rounds % 2];
+    for (int j = 0; j < 32; ++j) plane[j] = last.sums[j / 4][1u << (j % 4)];
+  }
   return crc32_times_x32(join(plane));
 }
