@@ -82,6 +82,9 @@ std::uint32_t crc32_interleaved_neon(std::uint32_t crc, const unsigned char* dat
   uint8x16_t plane[32], words[32];
   set_registers(plane, crc);
   transpose_words(data, words);
+  // Unrolled, as every loop over the planes here: an in-order core waits
+  // out each turn's load and store.
+#pragma GCC unroll 32
   for (int j = 0; j < 32; ++j) plane[j] = veorq_u8(plane[j], words[j]);
   if (lane_length > 4) {
     // The registers' sums, the next round's, and the rounds' scratch.
@@ -93,6 +96,7 @@ std::uint32_t crc32_interleaved_neon(std::uint32_t crc, const unsigned char* dat
     const std::size_t rounds = lane_length / 4 - 1;
     crc32_interleaved_neon_rounds(reinterpret_cast<unsigned char*>(&work), data + 512, rounds);
     const four_russians& last = work.sums[rounds % 2];
+#pragma GCC unroll 32
     for (int j = 0; j < 32; ++j) plane[j] = last.sums[j / 4][1u << (j % 4)];
   }
   return crc32_times_x32(join(plane));

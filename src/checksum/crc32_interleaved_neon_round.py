@@ -21,12 +21,14 @@ SUMS_BYTES = 8 * 16 * 16  # four_russians: [group][m], 16 bytes each
 SCRATCH = 2 * SUMS_BYTES  # where a round's bytes wait for their transpose
 
 # The Cortex-A53 in LLVM's model: a vector operation's result is ready 6
-# cycles after it issues, a load's 4 and a structure load's 8. One vector
-# instruction issues a cycle, whether it computes, loads or stores (two
-# issue together only where one is scalar), and a structure load holds
-# the issue 7 cycles.
+# cycles after it issues, a load's 4 and a structure load's 8, and so is
+# the address it leaves for the next. One vector instruction issues a
+# cycle, whether it computes, loads or stores; a structure load holds the
+# issue 2 cycles and the memory pipe 5, so that only computing goes on
+# beside it.
 LATENCY = {"alu": 6, "load": 4, "ld4": 8, "store": 1}
-ISSUE_CYCLES = {"alu": 1, "load": 1, "ld4": 7, "store": 1}
+ISSUE_CYCLES = {"alu": 1, "load": 1, "ld4": 2, "store": 1}
+MEMORY_CYCLES = {"alu": 0, "load": 1, "ld4": 5, "store": 1}
 # v30 and v31 hold the transpose's masks; every other register is the
 # scheduler's.
 REGISTERS = 30
@@ -185,6 +187,10 @@ class Schedule:
             return False
         if any(before.index not in self.issued for before in op.after):
             return False
+        if op.kind == "ld4" and self.address_ready > cycle:
+            return False
+        if MEMORY_CYCLES[op.kind] and self.memory_free > cycle:
+            return False
         if op.tied is not None:  # its register is taken over: no one else may read it later
             tied = op.sources[op.tied]
             if any(user is not op and user.index not in self.issued for user in tied.users):
@@ -219,7 +225,7 @@ class Schedule:
     def run(self):
         pending = list(self.round.ops)
         self.issued = set()
-        cycle = 0
+        self.address_ready = self.memory_free = cycle = 0
         while pending:
             for place, op in enumerate(list(pending[:WINDOW])):
                 if not self.ready(op, cycle):
@@ -239,6 +245,10 @@ class Schedule:
                 self.release(op)
                 self.order.append(op)
                 pending.remove(op)
+                if op.kind == "ld4":
+                    self.address_ready = cycle + LATENCY["ld4"]
+                if MEMORY_CYCLES[op.kind]:
+                    self.memory_free = cycle + MEMORY_CYCLES[op.kind]
                 cycle += ISSUE_CYCLES[op.kind] - 1
                 break
             cycle += 1

@@ -53,6 +53,7 @@ template <int shift>
 
 // Sets the planes to the caller's register in lane 0 and 0 in every other.
 void set_registers(uint8x16_t* plane, std::uint32_t crc) {
+#pragma GCC unroll 32
   for (int j = 0; j < 32; ++j)
     plane[j] = vsetq_lane_u8(static_cast<std::uint8_t>((crc >> j) & 1u), vdupq_n_u8(0), 0);
 }
