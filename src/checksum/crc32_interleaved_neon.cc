@@ -42,39 +42,41 @@ namespace {
   }
 }
 
-// The join's multipliers: lanes of 4 bytes, the first two halves, of 64
-// and 32 lanes, joined on slots too.
+// The join's multipliers: lanes of 4 bytes, the halves of 32 lanes joined
+// on slots too.
 constexpr join_constants joined{4};
-constexpr stepped_constant by_y64{y_squares(4)[6]}, by_y32{y_squares(4)[5]};
+constexpr stepped_constant by_y32{y_squares(4)[5]};
 
-// The registers of all 128 lanes, slot i of registers[v] holding lane
+// The registers of lanes 0 to 63, slot i of registers[v] holding lane
 // 4v + i: the planes' bit transpose undone, byte b of each register into
 // plane 8b + G, then the four bytes of each interleaved.
-void registers_of_all(uint8x16_t* plane, uint32x4_t* registers) {
+void registers_of_first_half(uint8x16_t* plane, uint32x4_t* registers) {
   for (int b = 0; b < 4; ++b) transpose_bits(plane + 8 * b);
-  for (int group = 0; group < 8; ++group) {
+  for (int group = 0; group < 4; ++group) {
     const uint8x16_t bytes[4] = {plane[group], plane[8 + group], plane[16 + group],
                                  plane[24 + group]};
     interleave_bytes(bytes, registers + 4 * group);
   }
 }
 
-// The join of crc32_neon_planes.h, every step on slots: the planes' own
-// steps cost an in-order core a round each.
-std::uint32_t join(uint8x16_t* plane) {
-  uint32x4_t registers[32];
-  registers_of_all(plane, registers);
-  join_halves<16>(registers, by_y64);
+// The join of crc32_neon_planes.h from lanes 0 to 63, the first half
+// already joined on the planes: the steps after it on slots, where they
+// cost an in-order core less than on the planes.
+std::uint32_t join_first_half(uint8x16_t* plane) {
+  uint32x4_t registers[16];
+  registers_of_first_half(plane, registers);
   join_halves<8>(registers, by_y32);
   return join_registers(registers, joined);
 }
 
 }  // namespace
 
-// The rounds after the first, every register times x^(8 * 512) plus its
-// word, scheduled for in-order issue by crc32_interleaved_neon_round.py.
+// Scheduled for in-order issue by crc32_interleaved_neon_round.py: the
+// rounds after the first, every register times x^(8 * 512) plus its word;
+// and the join's first step, every register times Y^64 = x^(32 * 64).
 extern "C" void crc32_interleaved_neon_rounds(unsigned char* work, const unsigned char* data,
                                               std::size_t rounds);
+extern "C" void crc32_interleaved_neon_times_y64(const unsigned char* sums, unsigned char* planes);
 #include "checksum/crc32_interleaved_neon_round.inc"
 
 std::uint32_t crc32_interleaved_neon(std::uint32_t crc, const unsigned char* data,
@@ -86,18 +88,23 @@ std::uint32_t crc32_interleaved_neon(std::uint32_t crc, const unsigned char* dat
   // out each turn's load and store.
 #pragma GCC unroll 32
   for (int j = 0; j < 32; ++j) plane[j] = veorq_u8(plane[j], words[j]);
-  if (lane_length > 4) {
-    // The registers' sums, the next round's, and the rounds' scratch.
-    struct {
-      four_russians sums[2];
-      uint8x16_t scratch[32];
-    } work;
-    sum_fours<false, true>(plane, work.sums[0]);
-    const std::size_t rounds = lane_length / 4 - 1;
+  // The registers' sums, the next round's, and the rounds' scratch, which
+  // the join's first product takes last.
+  struct {
+    four_russians sums[2];
+    uint8x16_t scratch[32];
+  } work;
+  sum_fours<false, true>(plane, work.sums[0]);
+  const std::size_t rounds = lane_length / 4 - 1;
+  if (rounds > 0)
     crc32_interleaved_neon_rounds(reinterpret_cast<unsigned char*>(&work), data + 512, rounds);
-    const four_russians& last = work.sums[rounds % 2];
+  // The join's first step: lane l = 16G + k, G < 4, takes its register
+  // times Y^64 plus that of lane l + 64, bit G + 4 of the same byte.
+  const four_russians& last = work.sums[rounds % 2];
+  crc32_interleaved_neon_times_y64(reinterpret_cast<const unsigned char*>(&last),
+                                   reinterpret_cast<unsigned char*>(work.scratch));
 #pragma GCC unroll 32
-    for (int j = 0; j < 32; ++j) plane[j] = last.sums[j / 4][1u << (j % 4)];
-  }
-  return crc32_times_x32(join(plane));
+  for (int j = 0; j < 32; ++j)
+    plane[j] = veorq_u8(work.scratch[j], vshrq_n_u8(last.sums[j / 4][1u << (j % 4)], 4));
+  return crc32_times_x32(join_first_half(plane));
 }

@@ -262,58 +262,87 @@ class Schedule:
         return op.text.format(*registers)
 
 
+def build_product(constant):
+    """Every lane's register times `constant`, from the registers' sums,
+    as 32 planes in a row."""
+    product = Round()
+    table = picks(constant)
+    for i in range(0, 32, 2):
+        pair = [xor_all(product, [product.load("x3", 256 * g + 16 * m)
+                                  for g, m in enumerate(table[k]) if m]) for k in (i, i + 1)]
+        product.store_pair("x4", 16 * i, *pair)
+    return product
+
+
+def function(name, schedule, head, tail):
+    """The text of a function whose body is `schedule`, between `head`
+    and `tail`, keeping the vector registers the caller keeps."""
+    return [
+        "\t.p2align 4",
+        f"\t.globl {name}",
+        f"\t.hidden {name}",
+        f"\t.type {name}, %function",
+        f"{name}:",
+        "\tstp d8, d9, [sp, #-64]!",
+        "\tstp d10, d11, [sp, #16]",
+        "\tstp d12, d13, [sp, #32]",
+        "\tstp d14, d15, [sp, #48]",
+    ] + head + ["\t" + schedule.text(op) for op in schedule.order] + tail + [
+        "\tldp d10, d11, [sp, #16]",
+        "\tldp d12, d13, [sp, #32]",
+        "\tldp d14, d15, [sp, #48]",
+        "\tldp d8, d9, [sp], #64",
+        "\tret",
+        f"\t.size {name}, . - {name}",
+    ]
+
+
 def main():
-    constant = x_to_the(8 * ROUND_BYTES)
-    schedule = Schedule(build_round(constant)).run()
+    by_round, by_y64 = x_to_the(8 * ROUND_BYTES), x_to_the(32 * 64)
+    rounds = Schedule(build_round(by_round)).run()
+    product = Schedule(build_product(by_y64)).run()
     lines = [
         "// SPDX-License-Identifier: MIT",
         "// Written by crc32_interleaved_neon_round.py, whose output it must stay:",
-        "// the interleaved kernel's rounds, each every lane's register times",
-        f"// x^(8 * 512) = 0x{constant:08X} (in the register's order) plus its word,",
-        f"// scheduled for the Cortex-A53 in {schedule.cycles} cycles a round.",
+        "// the interleaved kernel's multiplications of every lane's register,",
+        "// scheduled for the Cortex-A53.",
         "//",
         "//   void crc32_interleaved_neon_rounds(unsigned char* work,",
         "//                                      const unsigned char* data,",
         "//                                      std::size_t rounds);",
         "//",
-        "// work holds the four Russians' sums of the registers (2 KiB), room for",
-        "// the next round's, and 512 bytes for a round's bytes on their way to",
-        "// the transpose; data the rounds' bytes, at least one round's. After an",
-        "// odd count of rounds the registers' sums are the second 2 KiB.",
+        f"// Rounds, each every register times x^(8 * 512) = 0x{by_round:08X} (in the",
+        f"// register's order) plus its word, in {rounds.cycles} cycles. work holds the four",
+        "// Russians' sums of the registers (2 KiB), room for the next round's,",
+        "// and 512 bytes for a round's bytes on their way to the transpose;",
+        "// data the rounds' bytes, at least one round's. After an odd count of",
+        "// rounds the registers' sums are the second 2 KiB.",
+        "//",
+        "//   void crc32_interleaved_neon_times_y64(const unsigned char* sums,",
+        "//                                         unsigned char* planes);",
+        "//",
+        f"// The join's first step: every register times Y^64 = x^(32 * 64) = 0x{by_y64:08X},",
+        f"// from the registers' sums to 32 planes, in {product.cycles} cycles.",
         "",
         'asm(R"(',
         "\t.text",
-        "\t.p2align 4",
-        "\t.globl crc32_interleaved_neon_rounds",
-        "\t.hidden crc32_interleaved_neon_rounds",
-        "\t.type crc32_interleaved_neon_rounds, %function",
-        "crc32_interleaved_neon_rounds:",
-        "\tstp d8, d9, [sp, #-64]!",
-        "\tstp d10, d11, [sp, #16]",
-        "\tstp d12, d13, [sp, #32]",
-        "\tstp d14, d15, [sp, #48]",
+    ]
+    lines += function("crc32_interleaved_neon_rounds", rounds, [
         "\tmovi v30.16b, #0xcc",
         "\tmovi v31.16b, #0xaa",
         "\tmov x3, x0",
         f"\tadd x4, x0, #{SUMS_BYTES + 1024}",
         f"\tadd x5, x0, #{SCRATCH}",
         "1:",
-    ]
-    lines += ["\t" + schedule.text(op) for op in schedule.order]
-    lines += [
+    ], [
         "\tsub x6, x4, #1024",
         "\tadd x4, x3, #1024",
         "\tmov x3, x6",
         "\tsubs x2, x2, #1",
         "\tb.ne 1b",
-        "\tldp d10, d11, [sp, #16]",
-        "\tldp d12, d13, [sp, #32]",
-        "\tldp d14, d15, [sp, #48]",
-        "\tldp d8, d9, [sp], #64",
-        "\tret",
-        "\t.size crc32_interleaved_neon_rounds, . - crc32_interleaved_neon_rounds",
-        '\t.text)");',
-    ]
+    ])
+    lines += function("crc32_interleaved_neon_times_y64", product, ["\tmov x3, x0", "\tmov x4, x1"], [])
+    lines.append('\t.text)");')
     print("\n".join(lines))
 
 
