@@ -78,6 +78,9 @@ extern "C" void crc32_interleaved_neon_rounds(unsigned char* work, const unsigne
                                               std::size_t rounds);
 extern "C" void crc32_interleaved_neon_times_y64(const unsigned char* sums, unsigned char* planes);
 #include "checksum/crc32_interleaved_neon_round.inc"
+static_assert(crc32_interleaved_neon_by_round == crc32_x_to_the_8n(512, crc32_square) &&
+                  crc32_interleaved_neon_by_y64 == y_squares(4)[6],
+              "the script's multipliers are the engine's");
 
 std::uint32_t crc32_interleaved_neon(std::uint32_t crc, const unsigned char* data,
                                      std::size_t lane_length) {

@@ -38,20 +38,26 @@ RESERVE, OLDEST = 6, 8
 WINDOW = 96
 
 
+def times_x(value):
+    """value times x mod P, in the register's reflected order (bit i the
+    coefficient of x^(31 - i)), as crc32_step; the kernel's source checks
+    the multipliers below against its own arithmetic when it is built."""
+    return (value >> 1) ^ (POLYNOMIAL if value & 1 else 0)
+
+
 def multiplier_columns(constant):
-    """Column j: the constant times x^(31 - j), in the register's
-    reflected order (bit i the coefficient of x^(31 - i))."""
+    """Column j: the constant times x^(31 - j)."""
     columns, column = [0] * 32, constant
     for j in range(31, -1, -1):
         columns[j] = column
-        column = (column >> 1) ^ (POLYNOMIAL if column & 1 else 0)
+        column = times_x(column)
     return columns
 
 
 def x_to_the(power):
     value = 0x80000000
     for _ in range(power):
-        value = (value >> 1) ^ (POLYNOMIAL if value & 1 else 0)
+        value = times_x(value)
     return value
 
 
@@ -67,18 +73,18 @@ class Op:
     def __init__(self, kind, text, sources=(), results=1, tied=None, after=()):
         self.kind, self.text = kind, text
         self.sources = list(sources)
-        self.results = [Value(self) for _ in range(results)]
+        self.results = [Value() for _ in range(results)]
         self.tied = tied  # index of the source whose register the result takes
         self.after = list(after)  # ops that must issue first: stores before their loads
         self.index = None
 
 
 class Value:
-    def __init__(self, op):
-        self.op, self.users, self.register, self.ready = op, [], None, None
+    def __init__(self):
+        self.users, self.register, self.ready = [], None, None
 
 
-class Round:
+class Graph:
     def __init__(self):
         self.ops = []
 
@@ -144,7 +150,7 @@ def store_sums(round_, planes, group):
 
 
 def build_round(constant):
-    round_ = Round()
+    round_ = Graph()
     table = picks(constant)
     # The round's bytes, by structure loads, to the scratch area as
     # scratch[p][G]: byte p of the words of lanes 16G to 16G + 15.
@@ -265,7 +271,7 @@ class Schedule:
 def build_product(constant):
     """Every lane's register times `constant`, from the registers' sums,
     as 32 planes in a row."""
-    product = Round()
+    product = Graph()
     table = picks(constant)
     for i in range(0, 32, 2):
         pair = [xor_all(product, [product.load("x3", 256 * g + 16 * m)
@@ -323,6 +329,9 @@ def main():
         "//",
         f"// The join's first step: every register times Y^64 = x^(32 * 64) = 0x{by_y64:08X},",
         f"// from the registers' sums to 32 planes, in {product.cycles} cycles.",
+        "",
+        f"constexpr std::uint32_t crc32_interleaved_neon_by_round = 0x{by_round:08X}u;",
+        f"constexpr std::uint32_t crc32_interleaved_neon_by_y64 = 0x{by_y64:08X}u;",
         "",
         'asm(R"(',
         "\t.text",
