@@ -37,7 +37,7 @@ endif()
 if(CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
   add_engine_choice_test(cortex-a72 "neon_bitsliced@512 neon@64 plain@1" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
   add_engine_choice_test(max "neon_bitsliced_eor3@64 plain@1" "EngineChoice.*" ${CMAKE_CROSSCOMPILING_EMULATOR})
-  add_engine_choice_test(cortex-a53 "neon_interleaved@512 neon@64 plain@1" "EngineChoice.*:*Crc32*" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_engine_choice_test(cortex-a53 "neon_interleaved@224 plain@1" "EngineChoice.*:*Crc32*" ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 
 # The other CPUs a Linux cross build is for have one kernel: the carry kernel on

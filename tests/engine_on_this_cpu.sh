@@ -24,7 +24,7 @@ case $(uname -m) in
     # ARM's Cortex-A53 and A55 (implementer 0x41, parts 0xd03 and 0xd05)
     # issue in order.
     if grep -m1 -A3 -E '^CPU implementer\s*: 0x41' /proc/cpuinfo | grep -qE '^CPU part\s*: 0xd0[35]'; then
-      kernels="neon_interleaved@512 neon@64 plain@1"
+      kernels="neon_interleaved@224 plain@1"
     elif has sha3; then kernels="neon_bitsliced_eor3@64 plain@1"
     else kernels="neon_bitsliced@512 neon@64 plain@1"
     fi ;;

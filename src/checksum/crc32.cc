@@ -38,6 +38,10 @@ std::uint32_t fold_plain(std::uint32_t crc, const unsigned char* data, std::size
 
 bool every_cpu() { return true; }
 
+#if ZEPLORN_CRC32_VECTORS && defined(__aarch64__)
+bool issues_out_of_order() { return !cpu_issues_in_order(); }
+#endif
+
 #if ZEPLORN_CRC32_VECTORS && defined(__x86_64__)
 bool has_sse2() { return __builtin_cpu_supports("sse2"); }
 bool has_avx2_bmi2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"); }
@@ -63,15 +67,22 @@ bool has_avx512_vbmi_gfni_bmi2() {
 // GFNI as well 512 in AVX-512 on blocks of 8 KiB and more; a 64-bit ARM
 // CPU 128 bitsliced lanes in Advanced SIMD, with EOR3 where it has SHA3,
 // and without SHA3 the lanes of 32-bit registers under 512 bytes; one that
-// issues in order (Cortex-A53, A55) 128 interleaved lanes from 512 bytes,
-// the lanes of 32-bit registers below.
+// issues in order (Cortex-A53, A55) 128 interleaved lanes from 224 bytes,
+// the plain loop below.
 constexpr kernel_row rows[] = {
     {crc32_kernel::plain, "plain", every_cpu, fold_plain, {1, 1, 1}, 0},
 #if ZEPLORN_CRC32_CARRY
     {crc32_kernel::carry, "carry", every_cpu, crc32_carry, {1, 1, 1}, 0},
 #endif
 #if ZEPLORN_CRC32_VECTORS && defined(__aarch64__)
-    {crc32_kernel::neon, "neon", every_cpu, crc32_lanes_neon, {crc32_neon_lanes, word, word}, 0},
+    // Not on the cores that issue in order, where their join costs more
+    // than the plain loop spends below the interleaved kernel's least.
+    {crc32_kernel::neon,
+     "neon",
+     issues_out_of_order,
+     crc32_lanes_neon,
+     {crc32_neon_lanes, word, word},
+     0},
     // Windows of 16 bytes, padded from 512 bytes: below that the 16 lanes
     // of 32-bit registers cost less on a Cortex-A72. With EOR3 (on the
     // Apple A13's model) the padded fold costs less from 64 bytes.
@@ -87,16 +98,15 @@ constexpr kernel_row rows[] = {
      crc32_bitsliced_neon_eor3,
      {crc32_bitsliced_neon_lanes, 16, 16},
      64},
-    // Words of 4 bytes, padded from 512 bytes, on the cores that issue in
-    // order, whatever their extensions: its join costs as much as the
-    // lanes of 32-bit registers spend on shorter blocks (on the Cortex-A53's
-    // model).
+    // Words of 4 bytes, padded from 224 bytes, on the cores that issue in
+    // order, whatever their extensions: below that the plain loop costs
+    // less than a padded round and its join (on the Cortex-A53's model).
     {crc32_kernel::neon_interleaved,
      "neon_interleaved",
      cpu_issues_in_order,
      crc32_interleaved_neon,
      {crc32_bitsliced_neon_lanes, 4, 4},
-     512},
+     224},
 #endif
 #if ZEPLORN_CRC32_VECTORS && defined(__x86_64__)
     {crc32_kernel::sse2, "sse2", has_sse2, crc32_lanes_sse2, {crc32_sse2_lanes, word, word}, 0},
