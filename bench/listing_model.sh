@@ -6,9 +6,11 @@
 # a Haswell (AVX2, no AVX-512: the bitsliced AVX2 kernel) and costed as
 # Haswell, Skylake and Zen 3; ARM64 traced as a Cortex-A72 (no SHA3), as
 # qemu's `max` (EOR3) and as a Cortex-A53 (in order), costed as Cortex-A72,
-# Apple A13, and Cortex-A53 and A55 (bench/trace_model.py). Two cached folders: 20 files of 1 B to 8 KiB
-# (short files) and one file of 1 MiB (a long one). Prints the cycles a
-# listing takes in each build and after / before.
+# Apple A13, and Cortex-A53 and A55 (bench/trace_model.py). Two cached
+# folders: 20 files of 1 B to 8 KiB (short files) and one file of 1 MiB
+# (a long one). Then the check of each folder's saved listing, the same
+# way. Prints the cycles a listing or a check takes in each build and
+# after / before.
 #
 #   bench/listing_model.sh BEFORE_TREE [AFTER_TREE]
 #
@@ -40,21 +42,28 @@ with open(os.path.join(sys.argv[1], "long", "one.bin"), "wb") as out:
     out.write(block)
 PY
 
-printf '%-12s %-6s %12s %12s %8s\n' core files before after ratio
+printf '%-12s %-8s %-6s %12s %12s %8s\n' core program files before after ratio
 for machine in "${model_machines[@]}"; do
   IFS='|' read -r qemu cpu objdump triple cores program <<< "$machine"
   for folder in short long; do
-    declare -A cycles=()
-    for side in before after; do
-      while read -r core count; do
-        cycles[$core,$side]=$count
-      done < <(cd "$work/$folder" && python3 "$root/bench/trace_model.py" "$qemu" "$cpu" \
-        "$objdump" "$triple" "$cores" 4 -- "$work/$program-$side" '*')
-    done
-    for core in ${cores//,/ }; do
-      printf '%-12s %-6s %12s %12s %8s\n' "$core" "$folder" "${cycles[$core,before]}" \
-        "${cycles[$core,after]}" \
-        "$(python3 -c "print(f'{${cycles[$core,after]} / ${cycles[$core,before]}:.3f}')")"
+    for run in listing check; do
+      declare -A cycles=()
+      for side in before after; do
+        if [[ $run == check ]]; then
+          what=(--check '*' "$work/$folder-$side.lst")
+        else
+          what=('*')
+        fi
+        while read -r core count; do
+          cycles[$core,$side]=$count
+        done < <(cd "$work/$folder" && python3 "$root/bench/trace_model.py" "$qemu" "$cpu" \
+          "$objdump" "$triple" "$cores" 4 -- "$work/$program-$side" "${what[@]}")
+      done
+      for core in ${cores//,/ }; do
+        printf '%-12s %-8s %-6s %12s %12s %8s\n' "$core" "$run" "$folder" \
+          "${cycles[$core,before]}" "${cycles[$core,after]}" \
+          "$(python3 -c "print(f'{${cycles[$core,after]} / ${cycles[$core,before]}:.3f}')")"
+      done
     done
   done
 done
