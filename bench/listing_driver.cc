@@ -43,7 +43,6 @@ int main(int argc, char** argv) {
     // The one listing is the same in both of trace_model.py's runs, so it
     // falls away with start-up.
     if (!output_to(argv[3]) || list(argv[2]) != 0) return 1;
-    std::fflush(stdout);
   }
   if (!output_to("/dev/null")) return 1;
   const char* const checked[] = {"zepcheck", check ? argv[3] : nullptr, nullptr};

@@ -99,11 +99,12 @@ class Graph:
     def alu(self, text, *sources, tied=None):
         return self.op("alu", text, sources, tied=tied).results[0]
 
-    def load(self, base, offset):
-        return self.op("load", f"ldr q{{0}}, [{base}, #{offset}]").results[0]
+    def load(self, base, offset, after=()):
+        return self.op("load", f"ldr q{{0}}, [{base}, #{offset}]", after=after).results[0]
 
     def store_pair(self, base, offset, first, second):
-        self.op("store", f"stp q{{0}}, q{{1}}, [{base}, #{offset}]", (first, second), results=0)
+        return self.op("store", f"stp q{{0}}, q{{1}}, [{base}, #{offset}]", (first, second),
+                       results=0)
 
 
 def transpose(round_, loads_of):
@@ -159,15 +160,11 @@ def build_round(constant):
         loaded = round_.op("ld4", "ld4 {{v{0}.16b, v{1}.16b, v{2}.16b, v{3}.16b}}, [x1], #64",
                            results=4).results
         for p in (0, 2):
-            stores[(p, group)] = round_.op(
-                "store", f"stp q{{0}}, q{{1}}, [x5, #{16 * (4 * group + p)}]",
-                (loaded[p], loaded[p + 1]), results=0)
+            stores[(p, group)] = round_.store_pair("x5", 16 * (4 * group + p), loaded[p],
+                                                   loaded[p + 1])
     for p in range(4):
-        def loads_of(group):
-            op = round_.op("load", f"ldr q{{0}}, [x5, #{16 * (4 * group + p)}]",
-                           after=[stores[(p & 2, group)]])
-            return op.results[0]
-        words = transpose(round_, loads_of)
+        words = transpose(round_, lambda group: round_.load(
+            "x5", 16 * (4 * group + p), after=[stores[(p & 2, group)]]))
         planes = []
         for k in range(8):
             i = 8 * p + k
@@ -241,7 +238,8 @@ class Schedule:
                     continue
                 # Only the ops next in order may take the last registers:
                 # the others' users may need them to go on at all.
-                if place > OLDEST and len(self.free) - len(registers) < RESERVE:
+                taken = 0 if op.tied is not None else len(registers)
+                if place > OLDEST and len(self.free) - taken < RESERVE:
                     continue
                 for value, register in zip(op.results, registers):
                     value.register = register
