@@ -13,7 +13,7 @@
 #include "progress.h"
 #include "read_match.h"
 #include "search/file_search.h"
-#include "search/pattern.h"
+#include "search/tree_walk.h"
 
 namespace {
 
@@ -49,92 +49,58 @@ void print_head(const char* folder, std::size_t length, std::size_t drive_length
   write_heading(output_write);
 }
 
-// A tree walk's pattern: the folder being listed, then the name pattern.
-// A folder's name always fits after a path the system opens, so that one
-// too long to open is still named.
-char tree_pattern[open_path_size + find_name_size];
-
-// One listing: its pattern (as the listing goes down a tree, the folder
-// being listed with the name pattern after it) and what it has printed.
-// It is handed to each function that reads it, so that none works on
-// state it cannot be seen to take.
-struct walk {
-  const char* pattern;  // `built` in a tree
-  char* built;          // tree_pattern, where a tree's pattern is built; null outside one
-  const char* name_pattern;
-  std::size_t name_length;
-  std::size_t drive_length;
-  std::size_t top_length;  // of the folder the walk starts in
-  bool tree;               // `**`: every folder below the top one too
-  char separator;          // put after each folder below the top one
-  bool started;            // a head is out
-  bool matched;            // some file matched
+// One listing: the walk of its pattern and what it has printed. It is
+// handed to each function that reads it, so that none works on state it
+// cannot be seen to take.
+struct listing_run {
+  tree_walk walk;
+  bool started;  // a head is out
+  bool matched;  // some file matched
   bool output_ok;
 };
 
-// Prints the head of the folder the pattern's first `folder_length` bytes
-// name. The first head is written at once, so that an output that is
-// closed or full is found before a file is read, and before a folder
-// could take its descriptor.
-void head(walk& state, std::size_t folder_length) {
-  print_head(state.pattern, folder_length, state.drive_length);
+// Prints the head of the folder the first `folder_length` bytes of
+// `pattern` name. The first head is written at once, so that an output
+// that is closed or full is found before a file is read, and before a
+// folder could take its descriptor.
+void head(listing_run& state, const char* pattern, std::size_t folder_length) {
+  print_head(pattern, folder_length, state.walk.drive_length);
   if (state.started) return;
   state.started = true;
   state.output_ok = output_flush();
 }
 
-// Lists the files of the folder that the pattern's first `folder_length`
-// bytes name; in a tree, a folder's head comes with its first match.
-void list_folder(walk& state, std::size_t folder_length) {
-  if (state.tree)
-    std::memcpy(state.built + folder_length, state.name_pattern, state.name_length + 1);
-  bool head_due = state.tree;
+walk_answer answer(const listing_run& state) {
+  return state.output_ok ? walk_answer::go_on : walk_answer::stop;
+}
+
+// Lists the files of the folder that the first `folder_length` bytes of
+// `pattern` name; in a tree, a folder's head comes with its first match.
+walk_answer list_folder(void* context, const char* pattern, std::size_t folder_length) {
+  listing_run& state = *static_cast<listing_run*>(context);
+  bool head_due = state.walk.tree;
   find_record record;
-  while (state.output_ok && next_match(state.pattern, &record)) {
+  while (state.output_ok && next_match(pattern, &record)) {
     state.matched = true;
     if (head_due) {
       head_due = false;
-      head(state, folder_length);
+      head(state, pattern, folder_length);
       if (!state.output_ok) break;
     }
-    state.output_ok = list_file(state.pattern, folder_length, state.top_length, record);
+    state.output_ok = list_file(pattern, folder_length, state.walk.top_length, record);
     progress_listed();
   }
+  return answer(state);
 }
 
-// Says that the folder the pattern's first `length` bytes name cannot be
-// listed: in the place of its files, in words no file line has.
-void say_unlisted(walk& state, std::size_t length) {
-  if (!state.started) head(state, state.top_length);
+// Says that the folder the first `length` bytes of `pattern` name cannot
+// be listed: in the place of its files, in words no file line has.
+walk_answer say_unlisted(void* context, const char* pattern, std::size_t length, walk_trouble) {
+  listing_run& state = *static_cast<listing_run*>(context);
+  if (!state.started) head(state, pattern, state.walk.top_length);
   state.output_ok =
-      write_named_line(output_write, words_no_folder, state.pattern, length) && state.output_ok;
-}
-
-// Lists the folder that the pattern's first `folder_length` bytes name,
-// then, in a tree, each folder it holds with every folder below it, in the
-// system's order: a folder's own files before its folders'.
-void walk_folder(walk& state, std::size_t folder_length) {
-  list_folder(state, folder_length);
-  if (!state.tree || !state.output_ok) return;
-  folder_record folder;
-  const folder_search search = folder_first(state.pattern, folder_length, &folder);
-  if (search == folder_search::unreadable && folder_length > state.top_length)
-    say_unlisted(state, folder_length);
-  if (search != folder_search::found) return;
-  do {
-    const std::size_t name_length = std::strlen(folder.name);
-    const std::size_t length = folder_length + name_length + 1;
-    std::memcpy(state.built + folder_length, folder.name, name_length);
-    state.built[length - 1] = state.separator;
-    if (length + state.name_length >= open_path_size)
-      say_unlisted(state, length);
-    else
-      walk_folder(state, length);
-    if (!state.output_ok) {
-      folder_end(&folder);
-      return;
-    }
-  } while (folder_next(&folder));
+      write_named_line(output_write, words_no_folder, pattern, length) && state.output_ok;
+  return answer(state);
 }
 
 }  // namespace
@@ -154,41 +120,23 @@ int run_listing(int argc, const char* const* argv) {
     hint_arguments(argc, argv);
     return status_usage;
   }
-  const char* pattern = argv[1];
-  const pattern_split split = split_pattern(pattern);
-  walk state{};
-  const std::size_t tree = tree_start(pattern, split);
-  state.name_pattern = pattern + split.prefix_length;
-  state.name_length = std::strlen(state.name_pattern);
-  state.drive_length = split.drive_length;
-  state.started = state.matched = false;
+  listing_run state{};
+  state.walk = plan_walk(argv[1]);
   state.output_ok = true;
-  // A tree's pattern is built afresh for each folder; one folder's is the
-  // pattern as typed, and its head comes at once, whatever matches.
-  state.tree = tree != no_tree && tree + state.name_length < open_path_size;
-  state.pattern = pattern;
-  state.top_length = split.prefix_length;
-  if (state.tree) {
-    state.pattern = state.built = tree_pattern;
-    state.top_length = tree;
-    state.separator = tree > split.drive_length ? pattern[tree - 1] : folder_separator;
-    std::memcpy(tree_pattern, pattern, tree);
-  } else {
-    head(state, state.top_length);
-  }
-
+  const tree_walk& walk = state.walk;
+  // One folder's head comes at once, whatever matches.
+  if (!walk.tree) head(state, walk.pattern, walk.top_length);
   progress_begin("listed", 0);
-  walk_folder(state, state.top_length);
+  walk_tree(walk, {list_folder, say_unlisted, &state});
   progress_erase();
   // Where nothing matched anywhere in a tree, the top folder's listing, and
   // the hints of the top folder's pattern.
-  if (state.output_ok && !state.started) head(state, state.top_length);
-  if (state.tree) std::memcpy(state.built + tree, state.name_pattern, state.name_length + 1);
+  if (state.output_ok && !state.started) head(state, walk.pattern, walk.top_length);
 
   if (!output_flush()) {
     output_report_failure(lost_listing);
     return status_output_failed;
   }
-  if (!state.matched) hint_empty_listing(state.pattern, {split.drive_length, state.top_length});
+  if (!state.matched) hint_empty_listing(walk.pattern, {walk.drive_length, walk.top_length});
   return status_listed;
 }

@@ -131,20 +131,36 @@ void error_words(int code, char* text, std::size_t size);
 // Ends the process with `status`.
 [[noreturn]] void process_exit(int status);
 
-// What a tree walk (`**`, listing.cc) needs of the system: the folders a
-// folder holds, one search a level of the walk, beside the file search.
+// What the tree walk (`**`, search/tree_walk.h) needs of the system: the
+// folders a folder holds, one search a level of the walk, beside the file
+// search. The walk hands each call what it acts on: a folder below the top
+// is named by its path and by `parent`, the search among whose folders it
+// is the latest, still open; a port may open it through that search (POSIX
+// does, by the name it found, so that no path is looked up again from the
+// top and a folder replaced by a link is not followed), and infers nothing
+// from the order of calls.
 
 // How a search for folders begins.
 enum class folder_search { found, none, unreadable };
+
+// The file search (find_first) that comes next looks in the folder that is
+// `parent`'s latest folder, which its pattern names by its path; null: in
+// the folder its pattern names, by that path alone. Taken by that search
+// alone: the one after it is by path again unless told otherwise.
+void search_within(const folder_record* parent);
 
 // Starts a search for the folders that the first `length` bytes of
 // `folder` name (a path as typed, ending in a separator, or nothing for
 // the current folder) and fills `record` with the first: hidden ones too,
 // never `.` or `..`, never a link to a folder or another reparse point, in
 // the order of the system's own search (byte order where it has none).
-// Returns found, none (the search is then over), or unreadable where the
-// folder cannot be read.
-folder_search folder_first(const char* folder, std::size_t length, folder_record* record);
+// `parent` is the search whose latest folder this one is, or null where it
+// is named by its path alone. Where the file search has just searched the
+// same folder, reached through the same parent, the port may take the
+// folders it saw then rather than read it again. Returns found, none (the
+// search is then over), or unreadable where the folder cannot be read.
+folder_search folder_first(const char* folder, std::size_t length, const folder_record* parent,
+                           folder_record* record);
 
 // Fills `record` with the next folder of its search. Returns false when
 // no more are left, which also ends the search.

@@ -5,11 +5,14 @@ by `zepcheck LISTING PATTERN`: each file added is NEW, in the order
 zeplorn lists them, each renamed or moved file (or folder) MOVED, a
 moved file that was also damaged MISSING with its copy NEW, two files of
 the same contents paired one to one, a file the pattern does not match
-never NEW; and a copy of the tree elsewhere audits where it lies.
+never NEW; a copy of the tree elsewhere audits where it lies; and, where
+paths are POSIX's, a tree as deep as a path can reach audits as it
+lists, its one folder too long to open named as the listing names it.
 
     audit_round_trip.py WORK SEPARATOR -- [EMULATOR...] ZEPLORN ZEPCHECK
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -22,6 +25,9 @@ emulator = command[:-2]
 zeplorn, zepcheck = ([*emulator, os.path.abspath(program)] for program in command[-2:])
 failures = []
 LISTED = 700000000
+# shutil.rmtree goes down a tree a call a level, and one tree here is
+# 2,045 folders deep.
+sys.setrecursionlimit(20000)
 
 
 def run(program, *arguments):
@@ -142,6 +148,43 @@ out, status = run(zepcheck, "photos.lst")
 expect(" MOVED" not in out and " NEW" not in out and out.count(" MISSING\n") == 7
        and " DAMAGED" in out,
        f"without a pattern, nothing is new or moved: {out!r}")
+
+
+
+def make_deep(top, levels):
+    """Makes `levels` folders `a` one inside the next under `top`, each
+    through its parent's descriptor (the deepest paths are longer than the
+    system opens), with a file at the top and one in the next to deepest."""
+    os.makedirs(top)
+    folder = os.open(top, os.O_RDONLY | os.O_DIRECTORY)
+    for level in range(levels):
+        if level == levels - 1:
+            with open(os.open("b", os.O_WRONLY | os.O_CREAT, dir_fd=folder), "wb") as out:
+                out.write(b"near the bottom")
+        os.mkdir("a", dir_fd=folder)
+        inner = os.open("a", os.O_RDONLY | os.O_DIRECTORY, dir_fd=folder)
+        os.close(folder)
+        folder = inner
+    os.close(folder)
+    write(os.path.relpath(os.path.join(top, "top.txt"), work), b"at the top")
+
+
+if sep == "/":
+    # The walk keeps its levels off the stack: 2,045 folders deep, where a
+    # walk that spent a few kilobytes of stack a level would overflow it.
+    make_deep(os.path.join(work, "deep"), 2045)
+    listing, status = run(zeplorn, "deep/**/*")
+    unlisted = [line for line in listing.splitlines() if line.startswith("Can't list folder ")]
+    expect(status == 0 and len(unlisted) == 1 and "\nb      " in listing,
+           f"the deep tree lists, but for the one folder too long: {unlisted!r}")
+    with open(os.path.join(work, "deep.lst"), "w", newline="") as saved:
+        saved.write(listing)
+    out, status = run(zepcheck, "deep.lst", "deep/**/*")
+    expect(status == 1 and out.splitlines()[:-1] == unlisted and re.fullmatch(
+        r"Checked 2: 2 OK, 0 CHANGED, 0 DAMAGED, 0 MISSING, 0 UNREADABLE, 0 MOVED, 0 NEW; "
+        r"0 without figures", out.splitlines()[-1]),
+           f"the deep tree audits, naming the folder it could not look in: {out[-300:]!r}, {status}")
+    shutil.rmtree(os.path.join(work, "deep"))
 
 if failures:
     print(f"{len(failures)} failures")

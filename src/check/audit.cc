@@ -9,6 +9,7 @@
 #include "search/file_search.h"
 #include "search/name_match.h"
 #include "search/pattern.h"
+#include "search/tree_walk.h"
 #include "utf8.h"
 
 namespace {
@@ -44,8 +45,9 @@ void set_key(std::size_t slot, audit_key key) {
   std::memcpy(key_bytes() + slot * sizeof key, &key, sizeof key);
 }
 
-// A file the pattern matches that the listing does not list.
-enum class unlisted_state : std::uint8_t { unread, read, unreadable, own, taken };
+// A file the pattern matches that the listing does not list; or a folder
+// the walk could not look in, said in its place among them.
+enum class unlisted_state : std::uint8_t { unread, read, unreadable, own, taken, folder };
 struct unlisted {
   std::size_t path_at;  // in `paths`: its folder as the search was given it, then its name
   std::size_t name_at;  // from `path_at`
@@ -66,10 +68,6 @@ constexpr std::size_t size_slots = [] {
 }();
 std::size_t first_of_size[size_slots], last_of_size[size_slots];
 
-// The tree walk's pattern, built afresh for each folder, as the listing
-// builds its own.
-char walk_pattern[open_path_size + find_name_size];
-
 struct audit_run {
   bool on;
   std::size_t key_mask, size_mask;
@@ -78,12 +76,7 @@ struct audit_run {
   std::size_t room, noted;
   bool overflow;
   audit_key block_hash;
-  const char* pattern;  // walk_pattern in a tree
-  const char* name_pattern;
-  std::size_t name_length;
-  std::size_t top_length;  // the pattern's top folder, as typed
-  bool tree;
-  char separator;
+  tree_walk walk;  // the walk the listing makes of the pattern
   // The pattern's top folder as printed, and the listing's (audit_top),
   // which it stands in for where the listing's folders do not lie under
   // the pattern's.
@@ -185,26 +178,37 @@ std::uint64_t size_of(const unlisted& file) {
   return size;
 }
 
-// Keeps the match `record` of the folder the first `folder_length` bytes
-// of the walk's pattern name as a file unlisted. Returns false when there
-// is no room for it.
-bool keep(std::size_t folder_length, const find_record& record) {
-  const std::size_t name_length = std::strlen(record.name);
+// Adds an unlisted entry whose path is the first `folder_length` bytes of
+// `folder`, then the `name_length` bytes of `name`. Returns null when
+// there is no room for it.
+unlisted* add_unlisted(const char* folder, std::size_t folder_length, const char* name,
+                       std::size_t name_length) {
   if (run.count == audit_unlisted_most ||
       run.paths_used + folder_length + name_length > audit_unlisted_bytes)
-    return false;
+    return nullptr;
   unlisted& file = found[run.count];
   file.path_at = run.paths_used;
   file.name_at = folder_length;
   file.path_length = folder_length + name_length;
-  std::memcpy(paths + run.paths_used, run.pattern, folder_length);
-  std::memcpy(paths + run.paths_used + folder_length, record.name, name_length);
+  std::memcpy(paths + run.paths_used, folder, folder_length);
+  std::memcpy(paths + run.paths_used + folder_length, name, name_length);
   run.paths_used += file.path_length;
+  ++run.count;
+  return &file;
+}
+
+// Keeps the match `record` of the folder the first `folder_length` bytes
+// of `pattern` name as a file unlisted. Returns false when there is no
+// room for it.
+bool keep(const char* pattern, std::size_t folder_length, const find_record& record) {
+  unlisted* kept = add_unlisted(pattern, folder_length, record.name, std::strlen(record.name));
+  if (!kept) return false;
+  unlisted& file = *kept;
   file.size = found_size(record);
   if (file.size == unknown_size) file.size = size_of(file);
   file.state = unlisted_state::unread;
   file.next_of_size = 0;
-  const std::size_t number = ++run.count;
+  const std::size_t number = run.count;
   const std::size_t slot = size_slot(file.size);
   if (first_of_size[slot] == 0)
     first_of_size[slot] = number;
@@ -224,21 +228,22 @@ bool prints_as_is(const char* name, std::size_t length) {
   return true;
 }
 
-// Looks at the files of the folder that the walk's pattern's first
-// `folder_length` bytes name, and keeps those the listing does not list.
-void look_in(std::size_t folder_length) {
-  if (run.tree) std::memcpy(walk_pattern + folder_length, run.name_pattern, run.name_length + 1);
+walk_answer answer() { return run.too_many ? walk_answer::stop : walk_answer::go_on; }
+
+// Looks at the files of the folder that the first `folder_length` bytes of
+// `pattern` name, and keeps those the listing does not list.
+walk_answer look_in(void*, const char* pattern, std::size_t folder_length) {
   // The folder as the listing names it: the listing's top folder where
   // the pattern's stands in for it.
   audit_key folder_hash = fnv_basis;
   std::size_t from = 0;
   if (run.moved_top) {
     hash_text(&folder_hash, run.listing_top, run.listing_top_length);
-    from = run.top_length;
+    from = run.walk.top_length;
   }
-  folder_hash = printed_hash(folder_hash, run.pattern + from, folder_length - from);
+  folder_hash = printed_hash(folder_hash, pattern + from, folder_length - from);
   find_record record;
-  while (!run.too_many && next_match(run.pattern, &record)) {
+  while (!run.too_many && next_match(pattern, &record)) {
     char printed[find_name_size];
     const char* name = record.name;
     std::size_t length = std::strlen(name);
@@ -249,31 +254,22 @@ void look_in(std::size_t folder_length) {
     // The blanks that end a name do not show in a listing.
     while (length > 0 && name[length - 1] == ' ') --length;
     if (key_at(slot_of(key_of(folder_hash, name, length))) != 0) continue;
-    if (!keep(folder_length, record)) run.too_many = true;
+    if (!keep(pattern, folder_length, record)) run.too_many = true;
   }
   search_reset();
+  return answer();
 }
 
-// Looks at the folder that the walk's pattern's first `folder_length`
-// bytes name, then, in a tree, at each folder below it, in the order the
-// listing walks them.
-void walk_folder(std::size_t folder_length) {
-  look_in(folder_length);
-  if (!run.tree || run.too_many) return;
-  folder_record folder;
-  if (folder_first(run.pattern, folder_length, &folder) != folder_search::found) return;
-  do {
-    const std::size_t name_length = std::strlen(folder.name);
-    const std::size_t length = folder_length + name_length + 1;
-    if (length + run.name_length >= open_path_size) continue;
-    std::memcpy(walk_pattern + folder_length, folder.name, name_length);
-    walk_pattern[length - 1] = run.separator;
-    walk_folder(length);
-    if (run.too_many) {
-      folder_end(&folder);
-      return;
-    }
-  } while (folder_next(&folder));
+// Keeps the folder that the first `length` bytes of `pattern` name, which
+// the walk could not look in, in its place among the files unlisted, so
+// that the report says so as the listing does.
+walk_answer keep_unlisted_folder(void*, const char* pattern, std::size_t length, walk_trouble) {
+  unlisted* folder = add_unlisted(pattern, length, "", 0);
+  if (!folder)
+    run.too_many = true;
+  else
+    folder->state = unlisted_state::folder;
+  return answer();
 }
 
 // Reads unlisted file `file` to its figures, once. Returns false once
@@ -333,21 +329,8 @@ void audit_begin(const char* pattern) {
   run = audit_run{};
   run.on = true;
   audit_room(first_room);
-  // The walk the listing makes of the pattern (listing.cc).
-  const pattern_split split = split_pattern(pattern);
-  const std::size_t tree = tree_start(pattern, split);
-  run.name_pattern = pattern + split.prefix_length;
-  run.name_length = std::strlen(run.name_pattern);
-  run.tree = tree != no_tree && tree + run.name_length < open_path_size;
-  run.pattern = pattern;
-  run.top_length = split.prefix_length;
-  if (run.tree) {
-    run.pattern = walk_pattern;
-    run.top_length = tree;
-    run.separator = tree > split.drive_length ? pattern[tree - 1] : folder_separator;
-    std::memcpy(walk_pattern, pattern, tree);
-  }
-  const std::size_t typed = run.top_length < sizeof run.top ? run.top_length : 0;
+  run.walk = plan_walk(pattern);
+  const std::size_t typed = run.walk.top_length < sizeof run.top ? run.walk.top_length : 0;
   run.top_printed = print_form(run.top, sizeof run.top, any_columns, pattern, typed).written;
 }
 
@@ -412,7 +395,7 @@ bool audit_noted_all() { return !run.overflow; }
 audit_walked audit_walk() {
   search_reset();
   search_names_only(true);
-  walk_folder(run.top_length);
+  walk_tree(run.walk, {look_in, keep_unlisted_folder, nullptr});
   search_names_only(false);
   search_reset();
   return run.too_many ? audit_walked::too_many : audit_walked::done;
@@ -436,13 +419,13 @@ audit_pairing audit_pair(const file_figures& listed, std::size_t* number) {
   return audit_pairing::none;
 }
 
-bool audit_next_new(std::size_t* number) {
+audit_new audit_next_new(std::size_t* number) {
   for (std::size_t next = *number + 1; next < run.count; ++next) {
     if (found[next].state == unlisted_state::taken || is_own(found[next])) continue;
     *number = next;
-    return true;
+    return found[next].state == unlisted_state::folder ? audit_new::folder : audit_new::file;
   }
-  return false;
+  return audit_new::none;
 }
 
 const char* audit_path(std::size_t number, std::size_t* length) {

@@ -68,9 +68,12 @@ audit_pairing audit_pair(const file_figures& listed, std::size_t* number);
 
 // Sets `*number` to the next file unlisted after `*number` (from
 // `first_unlisted`) that no listed file took and that is no file of the
-// check's own. Returns false when none is left.
+// check's own, or to the next folder below the pattern's that the look at
+// the tree could not look in (unreadable, or its path too long), in the
+// order a listing lists them. Returns which, or none when none is left.
+enum class audit_new { none, file, folder };
 inline constexpr std::size_t first_unlisted = ~std::size_t{0};
-bool audit_next_new(std::size_t* number);
+audit_new audit_next_new(std::size_t* number);
 
-// The path of unlisted file `number`, as the system named it.
+// The path of unlisted file or folder `number`, as the system named it.
 const char* audit_path(std::size_t number, std::size_t* length);

@@ -74,7 +74,8 @@ struct batch_state {
   // printed, or the folder that prints so.
   const char* here;
   std::size_t here_length;
-  bool found_any;  // the search of the folder found a file
+  const folder_record* within;  // the search it is the latest folder of, or null (find_folder)
+  bool found_any;               // the search of the folder found a file
   // The folder of the block being read, as printed (under an audit's
   // pattern, audit_folder); the current one where it names none.
   char folder[folder_size];
@@ -96,6 +97,7 @@ struct tally_state {
   std::uint32_t by_verdict[verdict_count];
   std::uint32_t listed;      // file lines in the listing; 0 where it is read once
   std::uint32_t read_first;  // listing_sum of its first reading, where it is read twice
+  bool unlisted_folders;     // the audit could not look in every folder
 };
 // The verdicts a summary counts: an audit's too.
 std::size_t verdicts_shown() {
@@ -629,6 +631,7 @@ bool take_found(const block& files, std::uint32_t first, const find_record& reco
 // without regard to case where the system ignores it. Returns true, with
 // `*record` filled, where it is there.
 bool find_name(const char* path, find_record* record) {
+  search_within(batch.within);
   const bool found = next_match(path, record) != 0;
   search_reset();
   return found;
@@ -683,10 +686,11 @@ void end_levels() {
 // whose name prints as `printed` begins, up to a separator; keeps its
 // search open and adds it, with that separator, to `real`. Returns the
 // bytes of `printed` it took, or 0.
-std::size_t find_among(const char* printed, std::size_t length, char* real, std::size_t done) {
+std::size_t find_among(const char* printed, std::size_t length, char* real, std::size_t done,
+                       const folder_record* parent) {
   if (levels_open == most_levels) return 0;
   folder_record& folder = levels[levels_open];
-  if (folder_first(real, done, &folder) != folder_search::found) return 0;
+  if (folder_first(real, done, parent, &folder) != folder_search::found) return 0;
   do {
     char shown[find_name_size];
     const std::size_t name_length = std::strlen(folder.name);
@@ -708,9 +712,13 @@ std::size_t find_among(const char* printed, std::size_t length, char* real, std:
 // prints it, a folder at a time: each as it is where it is there, else
 // the one among its parent's folders that prints so (a name that prints
 // with `?`, or holds `\` on Linux). Writes it in `real` (room for
-// open_path_size bytes) and returns its length, or 0 where none prints so.
-std::size_t find_folder(const char* printed, std::size_t length, char* real) {
+// open_path_size bytes) and returns its length, or 0 where none prints so;
+// `*within`, the search it was found in as its latest folder, or null
+// where it was found by its path.
+std::size_t find_folder(const char* printed, std::size_t length, char* real,
+                        const folder_record** within) {
   std::size_t done = 0;
+  *within = nullptr;
   for (std::size_t at = 0; at < length;) {
     std::size_t end = at;
     while (end < length && !is_separator(printed[end])) ++end;
@@ -722,8 +730,11 @@ std::size_t find_folder(const char* printed, std::size_t length, char* real) {
     std::size_t taken = size == 0 || path_kind_of(real) == path_kind::folder ? size + 1 : 0;
     std::size_t added = taken;
     if (taken == 0) {
-      taken = find_among(printed + at, length - at, real, done);
+      taken = find_among(printed + at, length - at, real, done, *within);
       added = taken == 0 ? 0 : std::strlen(real + done);
+      *within = taken == 0 ? nullptr : &levels[levels_open - 1];
+    } else {
+      *within = nullptr;
     }
     if (taken == 0) return 0;
     done += added;
@@ -742,6 +753,7 @@ bool search_here(const block& files) {
   batch.next = files.first;
   find_record record;
   bool any = false;
+  search_within(batch.within);
   while (next_match(pattern, &record)) {
     any = true;
     char printed[find_name_size];
@@ -769,6 +781,7 @@ bool check_folder(const block& files) {
   batch.reported = files.first;
   batch.here = names + files.folder_at;
   batch.here_length = files.folder_length;
+  batch.within = nullptr;
   // A folder no path here can hold: its files are missing.
   if (files.folder_length >= open_path_size) return report_settled(files, true);
   index_block(files);
@@ -781,7 +794,8 @@ bool check_folder(const block& files) {
     real[batch.here_length] = '\0';
     if (path_kind_of(real) == path_kind::folder) {
       unread = folder_error(real, batch.here_length);
-    } else if (const std::size_t length = find_folder(batch.here, batch.here_length, real)) {
+    } else if (const std::size_t length =
+                   find_folder(batch.here, batch.here_length, real, &batch.within)) {
       batch.here = real;
       batch.here_length = length;
       if (!search_here(files)) {
@@ -794,6 +808,7 @@ bool check_folder(const block& files) {
   }
   const bool output_ok = check_by_name(files, unread);
   end_levels();
+  batch.within = nullptr;
   if (!output_ok) return false;
   take_repeated(files);
   return report_settled(files, true);
@@ -811,9 +826,16 @@ bool check_batch_files() {
 // and no listed file moved to, in the order a listing lists them.
 // Returns false once standard output has failed.
 bool report_new() {
-  for (std::size_t number = first_unlisted; audit_next_new(&number);) {
+  std::size_t number = first_unlisted;
+  for (audit_new next; (next = audit_next_new(&number)) != audit_new::none;) {
     std::size_t length;
     const char* path = audit_path(number, &length);
+    if (next == audit_new::folder) {
+      // Not every file could be looked at.
+      tally.unlisted_folders = true;
+      if (!write_named_line(output_write, words_no_folder, path, length)) return false;
+      continue;
+    }
     count(verdict::added);
     char line[32];
     line_writer out{line};
@@ -835,8 +857,10 @@ bool summarise() {
 
 // The exit status once every file is judged: all as listed, or not.
 check_status status_of(const tally_state& found) {
-  return found.by_verdict[static_cast<std::size_t>(verdict::ok)] == found.files ? check_all_ok
-                                                                                : check_some_bad;
+  return found.by_verdict[static_cast<std::size_t>(verdict::ok)] == found.files &&
+                 !found.unlisted_folders
+             ? check_all_ok
+             : check_some_bad;
 }
 
 }  // namespace

@@ -83,6 +83,15 @@ int find_from(std::uint32_t position, const char* name_pattern, find_record* rec
   return no_more_files;
 }
 
+// The parent the next file search is reached through (search_within).
+const folder_record* within = nullptr;
+
+// The folder whose search `parent` is, and its latest folder's name;
+// empty for none.
+std::string named_by(const folder_record* parent) {
+  return parent ? std::string(parent->parent, parent->parent_length) + parent->name : "";
+}
+
 // The pattern's last component, which the fake folder is searched for.
 const char* name_pattern;
 
@@ -97,6 +106,8 @@ std::string folder_name(const char* path, std::size_t length) {
 
 int find_first(const char* pattern, find_record* record) {
   const std::size_t prefix = split_pattern(pattern).prefix_length;
+  seen.through.emplace_back(std::string(pattern, prefix), named_by(within));
+  within = nullptr;
   if (folder_error(pattern, prefix) != 0) return no_more_files;
   searched_folder.assign(pattern, prefix);
   if (disk.unreadable.count(searched_folder) != 0) return no_more_files;
@@ -248,7 +259,11 @@ bool folder_from(std::uint32_t position, folder_record* record) {
   return false;
 }
 
-folder_search folder_first(const char* folder, std::size_t length, folder_record* record) {
+void search_within(const folder_record* parent) { within = parent; }
+
+folder_search folder_first(const char* folder, std::size_t length, const folder_record* parent,
+                           folder_record* record) {
+  seen.through.emplace_back(std::string(folder, length), named_by(parent));
   if (disk.unreadable.count(std::string(folder, length)) != 0) return folder_search::unreadable;
   std::memcpy(record->parent, folder, length);
   record->parent_length = length;

@@ -79,6 +79,11 @@ struct fake_result {
   std::vector<std::size_t> writes;         // the size of each write to standard output
   std::vector<std::uint32_t> write_times;  // the clock at each of them
   std::size_t reads = 0;                   // blocks read, from every file
+  // Each search of a folder, for files or for folders, in order: the
+  // folder searched, as its pattern names it, and the folder the walk
+  // said it was reached through (search_within, folder_first's parent),
+  // as parent folder and name; empty where it said none.
+  std::vector<std::pair<std::string, std::string>> through;
   std::string terminal;  // standard output and error, as they were written, in turn
 };
 

@@ -35,3 +35,8 @@ inline constexpr std::size_t audit_listed_most = 8;
 inline constexpr std::size_t audit_unlisted_most = 4;
 inline constexpr std::size_t audit_unlisted_bytes = 256;
 inline constexpr bool names_are_utf8 = true;
+
+// How many levels below its top folder a tree walk holds open
+// (search/tree_walk.h): fewer than the longest path holds, so that the
+// tests reach both bounds.
+inline constexpr std::size_t tree_depth_most = 32;

@@ -85,7 +85,11 @@ bool take_first_folder(folder_record* record) {
 
 }  // namespace
 
-folder_search folder_first(const char* folder, std::size_t length, folder_record* record) {
+// MS-DOS opens nothing: a folder is searched by its path.
+void search_within(const folder_record*) {}
+
+folder_search folder_first(const char* folder, std::size_t length, const folder_record*,
+                           folder_record* record) {
   static char pattern[open_path_size];
   if (length + 4 > sizeof pattern) return folder_search::unreadable;
   std::memcpy(pattern, folder, length);

@@ -38,3 +38,8 @@ inline constexpr std::size_t audit_listed_most = 2048;
 inline constexpr std::size_t audit_unlisted_most = 16;
 inline constexpr std::size_t audit_unlisted_bytes = 512;
 inline constexpr bool names_are_utf8 = false;
+
+// How many levels below its top folder a tree walk holds open
+// (search/tree_walk.h). A path MS-DOS takes holds at most 64 characters, a folder in two of
+// them at the least: no deeper tree can be searched.
+inline constexpr std::size_t tree_depth_most = 32;

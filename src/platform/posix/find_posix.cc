@@ -145,21 +145,22 @@ bool name_match(std::size_t number, find_record* record) {
 }  // namespace
 
 int find_first(const char* pattern, find_record* record) {
+  const folder_record* const parent = take_within();
   end_search();
   const pattern_split split = split_pattern(pattern);
   // A drive names nothing on POSIX.
   if (split.drive_length != 0) return no_more_files;
   const std::size_t name_start = split.prefix_length;
   const char* name_pattern = pattern + name_start;
-  const int folder = open_folder(pattern, name_start);
+  const int folder = open_folder(pattern, name_start, parent);
   DIR* const directory_read = folder >= 0 ? fdopendir(folder) : nullptr;
   if (folder >= 0 && !directory_read) close(folder);
-  folders_seen(pattern, name_start, nullptr);
+  folders_seen(pattern, name_start, parent, nullptr);
   if (directory_read) {
     matches_begin(directory_read);
     name_list folders{};
     if (*name_pattern != '\0' && matches_collect(name_pattern, &folders))
-      folders_seen(pattern, name_start, &folders);
+      folders_seen(pattern, name_start, parent, &folders);
     name_list_free(&folders);
   } else if (errno == EACCES && *name_pattern != '\0' && !has_wildcard(name_pattern)) {
     // A directory that can be searched but not read (mode 711, as many a

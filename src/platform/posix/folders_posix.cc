@@ -21,12 +21,12 @@
 
 namespace {
 
-// One level of the walk: its folder, open, where the walk typed it, its
-// folders' names and the one handed out last.
+// One level of the walk: its folder, open, its folders' names and how
+// many were handed out, the latest being the one its child levels and
+// file searches are opened through (open_folder).
 struct level {
   int descriptor;
-  DIR* directory;      // where the descriptor is the file search's: closed with it
-  std::size_t length;  // of the folder's path as typed
+  DIR* directory;  // where the descriptor is the file search's: closed with it
   name_list names;
   std::size_t next;
 };
@@ -77,6 +77,7 @@ bool read_names(int folder, name_list* names) {
 struct seen_folders {
   char path[open_path_size];
   std::size_t length;
+  const folder_record* parent;  // that the folder was reached through
   name_list names;
   bool held;
   DIR* directory;  // the folder, open, once its search has ended
@@ -91,9 +92,10 @@ void let_go_seen() {
 }
 
 // Gives the level `open` the folders seen in the first `length` bytes of
-// `folder`, and that folder, open. Returns false where none were.
-bool take_seen(const char* folder, std::size_t length, level* open) {
-  const bool same = seen.held && seen.directory && seen.length == length &&
+// `folder`, reached through `parent`, and that folder, open. Returns false
+// where none were.
+bool take_seen(const char* folder, std::size_t length, const folder_record* parent, level* open) {
+  const bool same = seen.held && seen.directory && seen.parent == parent && seen.length == length &&
                     std::memcmp(seen.path, folder, length) == 0;
   if (!same) return false;
   open->names = seen.names;
@@ -122,21 +124,17 @@ bool take_next(folder_record* record) {
   return true;
 }
 
+// The parent the next file search opens its folder through.
+const folder_record* within = nullptr;
+
 }  // namespace
 
-int open_folder(const char* folder, std::size_t length) {
+int open_folder(const char* folder, std::size_t length, const folder_record* parent) {
   constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-  // A folder the walk has just handed out: its name, as found, in its
-  // parent, never followed should it have become a link since.
-  if (levels_open > 0) {
-    const level& parent = levels[levels_open - 1];
-    if (parent.next > 0) {
-      const char* name = name_list_name(parent.names, parent.next - 1);
-      const std::size_t name_length = std::strlen(name);
-      if (length == parent.length + name_length + 1 &&
-          std::memcmp(folder + parent.length, name, name_length) == 0)
-        return openat(parent.descriptor, name, flags | O_NOFOLLOW);
-    }
+  if (parent) {
+    const level& above = *static_cast<const level*>(parent->names);
+    return openat(above.descriptor, name_list_name(above.names, above.next - 1),
+                  flags | O_NOFOLLOW);
   }
   const char* path = folder_path(folder, length);
   if (!path) {
@@ -146,12 +144,22 @@ int open_folder(const char* folder, std::size_t length) {
   return open(path, flags);
 }
 
-void folders_seen(const char* folder, std::size_t length, name_list* names) {
+void search_within(const folder_record* parent) { within = parent; }
+
+const folder_record* take_within() {
+  const folder_record* parent = within;
+  within = nullptr;
+  return parent;
+}
+
+void folders_seen(const char* folder, std::size_t length, const folder_record* parent,
+                  name_list* names) {
   forget_seen();
   seen.held = names && length < sizeof seen.path;
   if (!seen.held) return;
   std::memcpy(seen.path, folder, length);
   seen.length = length;
+  seen.parent = parent;
   seen.names = *names;
   *names = name_list{};
 }
@@ -162,12 +170,13 @@ bool folders_keep(DIR* directory) {
   return true;
 }
 
-folder_search folder_first(const char* folder, std::size_t length, folder_record* record) {
+folder_search folder_first(const char* folder, std::size_t length, const folder_record* parent,
+                           folder_record* record) {
   if (levels_open == most_levels) return folder_search::unreadable;
   level* open = &levels[levels_open];
-  *open = level{-1, nullptr, length, {}, 0};
-  if (!take_seen(folder, length, open)) {
-    open->descriptor = open_folder(folder, length);
+  *open = level{-1, nullptr, {}, 0};
+  if (!take_seen(folder, length, parent, open)) {
+    open->descriptor = open_folder(folder, length, parent);
     if (open->descriptor < 0) return folder_search::unreadable;
   }
   ++levels_open;

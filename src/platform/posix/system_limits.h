@@ -37,3 +37,8 @@ inline constexpr std::size_t audit_listed_most = 1 << 19;
 inline constexpr std::size_t audit_unlisted_most = 1 << 16;
 inline constexpr std::size_t audit_unlisted_bytes = 1 << 23;
 inline constexpr bool names_are_utf8 = true;
+
+// How many levels below its top folder a tree walk holds open
+// (search/tree_walk.h). A path the system opens holds a folder in two bytes at the least: no
+// deeper tree can be opened.
+inline constexpr std::size_t tree_depth_most = open_path_size / 2;

@@ -183,7 +183,11 @@ bool take_first_folder(folder_record* record, WIN32_FIND_DATAW* entry) {
 
 }  // namespace
 
-folder_search folder_first(const char* folder, std::size_t length, folder_record* record) {
+// Windows keeps no folder open for a search: each is searched by its path.
+void search_within(const folder_record*) {}
+
+folder_search folder_first(const char* folder, std::size_t length, const folder_record*,
+                           folder_record* record) {
   WIN32_FIND_DATAW entry;
   const HANDLE search = find_every_entry(folder, length, &entry);
   if (search == INVALID_HANDLE_VALUE)

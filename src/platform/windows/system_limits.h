@@ -37,3 +37,9 @@ inline constexpr std::size_t audit_listed_most = 1 << 19;
 inline constexpr std::size_t audit_unlisted_most = 1 << 16;
 inline constexpr std::size_t audit_unlisted_bytes = 1 << 23;
 inline constexpr bool names_are_utf8 = true;
+
+// How many levels below its top folder a tree walk holds open
+// (search/tree_walk.h). A path holds some 16,000 folders; each level keeps a record of some
+// 800 bytes, so the walk holds 1,024 of them (0.8 MB), deeper than any
+// tree a program makes but one made to be deep.
+inline constexpr std::size_t tree_depth_most = 1024;
