@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "platform.h"
 
 namespace {
 
@@ -164,6 +165,26 @@ TEST(AuditVerdicts, NewIsOnlyWhatThePatternMatchesAndTheListingLeftOut) {
   inside.output_file = "top/report.txt";
   const fake_result own = fake_check(inside, {"top/list.txt", "top/**/*"});
   EXPECT_EQ(own.out, summary(5, 0, 0, 0));
+}
+
+// A folder the audit cannot look in (unreadable, or past the deepest
+// level the walk holds) is named as the listing names it, in its place
+// among the new files, and the status says not every file was looked at.
+TEST(AuditVerdicts, NamesAFolderItCouldNotLookIn) {
+  const fake_result unread = audit(tree(), [](fake_system& s) {
+    s.tree = {"top/", "top/new/", "top/sub/"};
+    s.files.push_back(file("added", "new", "top/sub/"));
+    s.unreadable = {"top/new/"};
+  });
+  EXPECT_EQ(unread.out, "Can't list folder top/new/\ntop/sub/added  NEW\n" + summary(5, 0, 0, 1));
+  EXPECT_EQ(unread.status, 1);
+
+  std::string deep = "top/";
+  const fake_result too_deep = audit(tree(), [&](fake_system& s) {
+    for (std::size_t level = 0; level <= tree_depth_most; ++level) s.tree.push_back(deep += "d/");
+  });
+  EXPECT_EQ(too_deep.out, "Can't list folder " + deep + "\n" + summary(5, 0, 0, 0));
+  EXPECT_EQ(too_deep.status, 1);
 }
 
 // A name that prints otherwise than it is (a control character, a blank

@@ -15,9 +15,9 @@ char built[open_path_size + find_name_size];
 
 // The searches for folders open, from the top down: level n holds the
 // folders of the folder whose path is the first `lengths[n]` bytes of
-// `built`, its latest one being walked.
-folder_record levels[tree_depth_most];
-std::size_t lengths[tree_depth_most];
+// `built`, n levels below the top, its latest one being walked.
+folder_record levels[tree_depth_most + 1];
+std::size_t lengths[tree_depth_most + 1];
 
 // Puts the name pattern after the folder the first `length` bytes of the
 // walk's pattern name.
@@ -65,7 +65,7 @@ bool take(const tree_walk& walk, const walk_visitor& visitor, std::size_t* depth
   walk_trouble why;
   if (length + walk.name_length >= open_path_size)
     why = walk_trouble::too_long;
-  else if (*depth == tree_depth_most)
+  else if (*depth > tree_depth_most)
     why = walk_trouble::too_deep;
   else
     return enter(walk, visitor, length, &parent, depth);

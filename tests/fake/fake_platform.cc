@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "check/check.h"
 #include "listing.h"
@@ -312,9 +313,9 @@ void on_interrupt(interrupt_text which, const char* text, volatile int* length) 
 
 namespace {
 
-// Runs `program` with `arguments` (after its name) on `given`.
-fake_result run_on(int (*program)(int, const char* const*), const fake_system& given,
-                   const std::vector<std::string>& arguments) {
+// Runs `program` on `given`, as a process: from a fresh disk, to its
+// status or its interrupt.
+fake_result run_on(const fake_system& given, const std::function<int()>& program) {
   disk = given;
   seen = fake_result{};
   open_now = 0;
@@ -324,23 +325,37 @@ fake_result run_on(int (*program)(int, const char* const*), const fake_system& g
   for (int which = 0; which < 3; ++which) interrupt_lengths[which] = nullptr;
   input_file = no_file;
   output_file = file_at(disk.output_file);
-  std::vector<const char*> argv = {"zeplorn"};
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  argv.push_back(nullptr);
   try {
-    seen.status = program(static_cast<int>(arguments.size() + 1), argv.data());
+    seen.status = program();
   } catch (const interrupted&) {
     seen.status = 130;
   }
   return seen;
 }
 
+// Runs `program` with `arguments` (after its name) on `given`.
+fake_result run_program(int (*program)(int, const char* const*), const fake_system& given,
+                        const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv = {"zeplorn"};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  return run_on(given,
+                [&] { return program(static_cast<int>(arguments.size() + 1), argv.data()); });
+}
+
 }  // namespace
 
 fake_result fake_run(const fake_system& given, const std::vector<std::string>& arguments) {
-  return run_on(run_listing, given, arguments);
+  return run_program(run_listing, given, arguments);
 }
 
 fake_result fake_check(const fake_system& given, const std::vector<std::string>& arguments) {
-  return run_on(run_check, given, arguments);
+  return run_program(run_check, given, arguments);
+}
+
+fake_result fake_call(const fake_system& given, const std::function<void()>& call) {
+  return run_on(given, [&] {
+    call();
+    return 0;
+  });
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -92,3 +93,6 @@ fake_result fake_run(const fake_system& system, const std::vector<std::string>& 
 
 // Runs the check the same way: the listing it reads is one of the files.
 fake_result fake_check(const fake_system& system, const std::vector<std::string>& arguments);
+
+// Runs `call`, a unit's own, on `system`, as the programs are run.
+fake_result fake_call(const fake_system& system, const std::function<void()>& call);
