@@ -81,7 +81,8 @@ bool read_three(const char* text, std::size_t length, const char* marks,
   return true;
 }
 
-// read_figure's work, inlined where a whole line is read.
+// Reads one figure, the `length` bytes of `text` that write_figure wrote,
+// into `*figures`. Returns false where they are no such text.
 inline bool read_one(figure shown, const char* text, std::size_t length, file_figures* figures) {
   unsigned fields[3];
   switch (shown) {
@@ -183,10 +184,6 @@ void write_figure(line_writer& out, figure shown, const file_figures& figures) {
   }
 }
 
-bool read_figure(figure shown, const char* text, std::size_t length, file_figures* figures) {
-  return read_one(shown, text, length, figures);
-}
-
 file_figures printed_stamp(file_figures figures) {
   const unsigned date = figures.date;
   figures.date =
@@ -221,6 +218,13 @@ std::size_t format_file_line(char* line, const char* name, const file_figures& f
   }
   out.put('\n');
   return out.length_from(line);
+}
+
+bool starts_block(const listing_line& read, bool* after_folder) {
+  const bool starts =
+      read.kind == line_kind::folder || (read.kind == line_kind::heading && !*after_folder);
+  if (read.kind != line_kind::blank) *after_folder = read.kind == line_kind::folder;
+  return starts;
 }
 
 listing_line read_line(const char* line, std::size_t length) {

@@ -133,10 +133,6 @@ std::size_t format_file_line(char* line, const char* name, const file_figures& f
 // Writes one figure of `figures` as its column shows it, unjustified.
 void write_figure(line_writer& out, figure shown, const file_figures& figures);
 
-// Reads one figure, the `length` bytes of `text` that write_figure wrote,
-// into `*figures`. Returns false where they are no such text.
-bool read_figure(figure shown, const char* text, std::size_t length, file_figures* figures);
-
 // A line read back. `text` and `length` are the folder of a folder or
 // no_folder line, or the name of a file or no_figures line, as printed (a
 // file's without the blanks after it, which no one can see); `figures`
@@ -150,3 +146,10 @@ struct listing_line {
 
 // Reads `length` bytes of `line`, which holds no line end.
 listing_line read_line(const char* line, std::size_t length);
+
+// True where `read`, the next line of a listing, starts a block of it: a
+// `Listing for` line, or a heading that follows none (a block of the
+// current folder, whose listing names no folder). `*after_folder`, false
+// before the first line, carries from line to line whether the last line
+// that was not blank named a folder.
+bool starts_block(const listing_line& read, bool* after_folder);

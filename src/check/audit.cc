@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "check/find_printed.h"
+#include "check/hash.h"
 #include "platform.h"
 #include "printable.h"
 #include "read_match.h"
@@ -20,13 +22,9 @@ namespace {
 // a slot empty. Two paths that share one are taken for one: a file of the
 // other's path is then not called NEW, which no fingerprint of 64 bits
 // makes likely, but no verdict on a listed file ever rests on it.
-constexpr std::size_t key_slots = [] {
-  std::size_t count = 16;
-  while (count < audit_listed_most * 2) count *= 2;
-  return count;
-}();
+constexpr std::size_t key_slots = table_size(audit_listed_most);
 // The room taken first, while the listing is first read and its length
-// not yet known: a longer listing is read once more (audit_room).
+// not yet known: a longer listing is read once more (audit_taken).
 constexpr std::size_t first_room = audit_listed_most / 2 < 4096 ? audit_listed_most / 2 : 4096;
 // No file is read while the fingerprints are in use, which is before the
 // listed files are checked: where the read buffer holds them all, they are
@@ -60,12 +58,10 @@ struct unlisted {
 unlisted found[audit_unlisted_most];
 char paths[audit_unlisted_bytes];
 
-// The unlisted files by size: the first and last of each chain, and 1.
-constexpr std::size_t size_slots = [] {
-  std::size_t count = 16;
-  while (count < audit_unlisted_most) count *= 2;
-  return count;
-}();
+// The unlisted files by size: the first and last of each chain, and 1; a
+// slot for each file at the most, since the chains hold the files, not
+// the slots.
+constexpr std::size_t size_slots = table_size(audit_unlisted_most / 2);
 std::size_t first_of_size[size_slots], last_of_size[size_slots];
 
 struct audit_run {
@@ -76,8 +72,9 @@ struct audit_run {
   std::size_t room, noted;
   bool overflow;
   audit_key block_hash;
-  tree_walk walk;  // the walk the listing makes of the pattern
-  // The pattern's top folder as printed, and the listing's (audit_top),
+  bool after_folder;  // the listing's last line but blanks named a folder (starts_block)
+  tree_walk walk;     // the walk the listing makes of the pattern
+  // The pattern's top folder as printed, and the listing's (take_top),
   // which it stands in for where the listing's folders do not lie under
   // the pattern's.
   char top[open_path_size];
@@ -90,14 +87,7 @@ struct audit_run {
 };
 audit_run run;
 
-// FNV-1a, as wide as a fingerprint.
-constexpr bool wide_keys = sizeof(audit_key) == 8;
-constexpr audit_key fnv_basis = wide_keys ? static_cast<audit_key>(14695981039346656037ull)
-                                          : static_cast<audit_key>(2166136261u);
-constexpr audit_key fnv_prime =
-    wide_keys ? static_cast<audit_key>(1099511628211ull) : static_cast<audit_key>(16777619u);
-
-void hash_byte(audit_key* hash, unsigned byte) { *hash = (*hash ^ byte) * fnv_prime; }
+void hash_byte(audit_key* hash, unsigned byte) { *hash = fnv_byte(*hash, byte); }
 
 // Adds `length` bytes of `text`, a printed path, to `*hash` as the system
 // finds a name: without regard to case where it ignores case, and with
@@ -218,16 +208,6 @@ bool keep(const char* pattern, std::size_t folder_length, const find_record& rec
   return true;
 }
 
-// True when each of the `length` bytes of `name` prints as itself, as
-// printable ASCII does on every system: the common name needs no copy.
-bool prints_as_is(const char* name, std::size_t length) {
-  for (std::size_t at = 0; at < length; ++at) {
-    const auto byte = static_cast<unsigned char>(name[at]);
-    if (byte < 0x20 || byte > 0x7E) return false;
-  }
-  return true;
-}
-
 walk_answer answer() { return run.too_many ? walk_answer::stop : walk_answer::go_on; }
 
 // Looks at the files of the folder that the first `folder_length` bytes of
@@ -235,7 +215,7 @@ walk_answer answer() { return run.too_many ? walk_answer::stop : walk_answer::go
 walk_answer look_in(void*, const char* pattern, std::size_t folder_length) {
   // The folder as the listing names it: the listing's top folder where
   // the pattern's stands in for it.
-  audit_key folder_hash = fnv_basis;
+  audit_key folder_hash = fnv_basis<audit_key>;
   std::size_t from = 0;
   if (run.moved_top) {
     hash_text(&folder_hash, run.listing_top, run.listing_top_length);
@@ -244,15 +224,9 @@ walk_answer look_in(void*, const char* pattern, std::size_t folder_length) {
   folder_hash = printed_hash(folder_hash, pattern + from, folder_length - from);
   find_record record;
   while (!run.too_many && next_match(pattern, &record)) {
-    char printed[find_name_size];
-    const char* name = record.name;
-    std::size_t length = std::strlen(name);
-    if (!prints_as_is(name, length)) {
-      length = print_form(printed, sizeof printed, any_columns, name, length).written;
-      name = printed;
-    }
-    // The blanks that end a name do not show in a listing.
-    while (length > 0 && name[length - 1] == ' ') --length;
+    char room[find_name_size];
+    std::size_t length;
+    const char* name = printed_name(record.name, room, &length);
     if (key_at(slot_of(key_of(folder_hash, name, length))) != 0) continue;
     if (!keep(pattern, folder_length, record)) run.too_many = true;
   }
@@ -305,40 +279,27 @@ bool is_own(unlisted& file) {
   return own;
 }
 
-}  // namespace
-
-bool audit_holds(std::size_t listed) { return listed <= audit_listed_most; }
-
+// Makes room, afresh, for the fingerprints of a listing that names
+// `listed` files.
 void audit_room(std::size_t listed) {
   run.room = listed;
   run.noted = 0;
   run.overflow = false;
-  std::size_t slots = 16;
-  while (slots < listed * 2) slots *= 2;
+  const std::size_t slots = table_size(listed);
   run.key_mask = slots - 1;
   std::memset(key_bytes(), 0, slots * sizeof(audit_key));
   // The files unlisted by size, in about as many slots as the listing
   // has sizes.
-  std::size_t sizes = 16;
-  while (sizes < listed * 2 && sizes < size_slots) sizes *= 2;
+  const std::size_t sizes = table_size(listed, size_slots);
   run.size_mask = sizes - 1;
   std::memset(first_of_size, 0, sizes * sizeof first_of_size[0]);
+  run.after_folder = false;
 }
 
-void audit_begin(const char* pattern) {
-  run = audit_run{};
-  run.on = true;
-  audit_room(first_room);
-  run.walk = plan_walk(pattern);
-  const std::size_t typed = run.walk.top_length < sizeof run.top ? run.walk.top_length : 0;
-  run.top_printed = print_form(run.top, sizeof run.top, any_columns, pattern, typed).written;
-}
-
-bool auditing() { return run.on; }
-
-void audit_end() { run.on = false; }
-
-void audit_top(const char* folder, std::size_t length) {
+// Takes the first `length` bytes of `folder`, the folder of a block of the
+// listing as printed: the listing's top folder is what every block's
+// folder begins with.
+void take_top(const char* folder, std::size_t length) {
   std::size_t& top = run.listing_top_length;
   if (!run.top_known) {
     run.top_known = true;
@@ -361,7 +322,22 @@ void audit_top(const char* folder, std::size_t length) {
   run.moved_top = !under || (run.top_printed == 0 && top > 0);
 }
 
-std::size_t audit_folder(const char* folder, std::size_t length, char* out) {
+}  // namespace
+
+void audit_begin(const char* pattern) {
+  run = audit_run{};
+  run.on = true;
+  audit_room(first_room);
+  run.walk = plan_walk(pattern);
+  const std::size_t typed = run.walk.top_length < sizeof run.top ? run.walk.top_length : 0;
+  run.top_printed = print_form(run.top, sizeof run.top, any_columns, pattern, typed).written;
+}
+
+bool auditing() { return run.on; }
+
+void audit_end() { run.on = false; }
+
+std::size_t audit_where(const char* folder, std::size_t length, char* out) {
   const bool under = run.on && run.moved_top && length >= run.listing_top_length &&
                      std::memcmp(folder, run.listing_top, run.listing_top_length) == 0;
   if (!under) {
@@ -374,23 +350,30 @@ std::size_t audit_folder(const char* folder, std::size_t length, char* out) {
   return run.top_printed + rest;
 }
 
-void audit_block(const char* folder, std::size_t length) {
-  run.block_hash = fnv_basis;
-  hash_text(&run.block_hash, folder, length);
-}
-
-void audit_listed(const char* name, std::size_t length) {
+void audit_line(const listing_line& read) {
+  if (starts_block(read, &run.after_folder)) {
+    const std::size_t length = read.kind == line_kind::folder ? read.length : 0;
+    take_top(read.text, length);
+    run.block_hash = fnv_basis<audit_key>;
+    hash_text(&run.block_hash, read.text, length);
+  }
+  if (read.kind != line_kind::file && read.kind != line_kind::no_figures) return;
   if (run.noted == run.room) {
     run.overflow = true;
     return;
   }
-  const audit_key key = key_of(run.block_hash, name, length);
+  const audit_key key = key_of(run.block_hash, read.text, read.length);
   const std::size_t slot = slot_of(key);
   run.noted += key_at(slot) == 0;
   set_key(slot, key);
 }
 
-bool audit_noted_all() { return !run.overflow; }
+audit_reading audit_taken(std::size_t named) {
+  if (named > audit_listed_most) return audit_reading::too_many;
+  if (!run.overflow) return audit_reading::ready;
+  audit_room(named);
+  return audit_reading::again;
+}
 
 audit_walked audit_walk() {
   search_reset();

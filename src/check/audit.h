@@ -11,12 +11,9 @@
 
 #include "listing_format.h"
 
-// Starts an audit of the files `pattern` matches.
+// Starts an audit of the files `pattern` matches, with room for the
+// fingerprints of a few thousand listed files.
 void audit_begin(const char* pattern);
-
-// Makes room, afresh, for the fingerprints of a listing that names
-// `listed` files (audit_holds); audit_begin makes room for a few thousand.
-void audit_room(std::size_t listed);
 
 // Ends the audit, or makes sure that none is under way.
 void audit_end();
@@ -24,32 +21,20 @@ void audit_end();
 // True while an audit is under way.
 bool auditing();
 
-// True when the audit can hold a listing of `listed` files.
-bool audit_holds(std::size_t listed);
-
-// Takes the first `length` bytes of `folder`, the folder of a block of the
-// listing as printed: the listing's top folder, which the pattern's
-// stands in for where the listing's folders do not lie under it, is what
-// every block's folder begins with. Taking the same folders again
-// changes nothing.
-void audit_top(const char* folder, std::size_t length);
-
-// Writes in `out` (room for `length` + open_path_size bytes) the folder
-// where the files that the listing prints in the first `length` bytes of
-// `folder` are now looked for, as printed: the same, where no audit is
-// under way. Returns its length.
-std::size_t audit_folder(const char* folder, std::size_t length, char* out);
-
-// Takes the first `length` bytes of `folder`, the folder of a block of the
-// listing as printed, for the folder of the files noted next.
-void audit_block(const char* folder, std::size_t length);
-
-// Notes a listed file of the block by its name as printed, where there is
+// Takes `read`, the next line of the listing, as the listing is read
+// whole before any file is checked: the folder of each block (the
+// listing's top folder, which the pattern's stands in for where the
+// listing's folders do not lie under it, is what every block's folder
+// begins with), and a fingerprint of each file it names, where there is
 // room for it.
-void audit_listed(const char* name, std::size_t length);
+void audit_line(const listing_line& read);
 
-// True when every file since audit_room was noted.
-bool audit_noted_all();
+// Where the audit stands once the listing, naming `named` files, has been
+// read whole: ready for the look at the tree; to be read again from its
+// first line, room now made for every file it names; or too long to
+// audit.
+enum class audit_reading { ready, again, too_many };
+audit_reading audit_taken(std::size_t named);
 
 // How the look at the tree ended.
 enum class audit_walked { done, too_many };
@@ -57,6 +42,12 @@ enum class audit_walked { done, too_many };
 // Looks at every file the pattern matches, reading none, and keeps those
 // the listing does not list, in the order a listing would list them.
 audit_walked audit_walk();
+
+// Writes in `out` (room for `length` + open_path_size bytes) the folder
+// where the files that the listing prints in the first `length` bytes of
+// `folder` are now looked for, as printed: the same, where no audit is
+// under way. Returns its length.
+std::size_t audit_where(const char* folder, std::size_t length, char* out);
 
 // How a listed file that is gone was looked for among the files unlisted.
 enum class audit_pairing { none, found, output_lost };

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "check/hash.h"
 #include "platform.h"
 
 namespace {
@@ -162,7 +163,7 @@ void start() {
   in.at_end = false;
   in.error = 0;
   in.number = 0;
-  in.sum = 2166136261u;
+  in.sum = fnv_basis<std::uint32_t>;
   in.high_surrogate = 0;
   in.form = encoding::unknown;
   in.next = in.buffer;
@@ -193,12 +194,9 @@ next_line listing_next(const char** line, std::size_t* length) {
   if (in.length > 0 && in.line[in.length - 1] == '\r') --in.length;
   *line = in.line;
   *length = in.length;
-  // FNV-1a, a multiply a byte, where the engine would take the plain loop
-  // on lines this short. The line's end counts too: without it, lines split
-  // elsewhere would sum alike.
-  for (std::size_t i = 0; i < in.length; ++i)
-    in.sum = (in.sum ^ static_cast<unsigned char>(in.line[i])) * 16777619u;
-  in.sum = (in.sum ^ '\n') * 16777619u;
+  // The line's end counts too: without it, lines split elsewhere would
+  // sum alike.
+  in.sum = fnv_byte(fnv_bytes(in.sum, in.line, in.length), '\n');
   return in.overflow || in.length >= longest_listing_line ? next_line::too_long : next_line::line;
 }
 
