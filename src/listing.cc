@@ -70,17 +70,22 @@ void head(listing_run& state, const char* pattern, std::size_t folder_length) {
   state.output_ok = output_flush();
 }
 
-walk_answer answer(const listing_run& state) {
-  return state.output_ok ? walk_answer::go_on : walk_answer::stop;
-}
-
 // Lists the files of the folder that the first `folder_length` bytes of
 // `pattern` name; in a tree, a folder's head comes with its first match.
-walk_answer list_folder(void* context, const char* pattern, std::size_t folder_length) {
+// A folder that cannot be listed is said so in the place of its files, in
+// words no file line has.
+walk_answer list_folder(void* context, const char* pattern, std::size_t folder_length,
+                        walk_trouble why) {
   listing_run& state = *static_cast<listing_run*>(context);
   bool head_due = state.walk.tree;
+  if (why != walk_trouble::none) {
+    if (!state.started) head(state, pattern, state.walk.top_length);
+    state.output_ok =
+        write_named_line(output_write, words_no_folder, pattern, folder_length) && state.output_ok;
+    head_due = false;
+  }
   find_record record;
-  while (state.output_ok && next_match(pattern, &record)) {
+  while (state.output_ok && why == walk_trouble::none && next_match(pattern, &record)) {
     state.matched = true;
     if (head_due) {
       head_due = false;
@@ -90,17 +95,7 @@ walk_answer list_folder(void* context, const char* pattern, std::size_t folder_l
     state.output_ok = list_file(pattern, folder_length, state.walk.top_length, record);
     progress_listed();
   }
-  return answer(state);
-}
-
-// Says that the folder the first `length` bytes of `pattern` name cannot
-// be listed: in the place of its files, in words no file line has.
-walk_answer say_unlisted(void* context, const char* pattern, std::size_t length, walk_trouble) {
-  listing_run& state = *static_cast<listing_run*>(context);
-  if (!state.started) head(state, pattern, state.walk.top_length);
-  state.output_ok =
-      write_named_line(output_write, words_no_folder, pattern, length) && state.output_ok;
-  return answer(state);
+  return state.output_ok ? walk_answer::go_on : walk_answer::stop;
 }
 
 }  // namespace
@@ -127,7 +122,7 @@ int run_listing(int argc, const char* const* argv) {
   // One folder's head comes at once, whatever matches.
   if (!walk.tree) head(state, walk.pattern, walk.top_length);
   progress_begin("listed", 0);
-  walk_tree(walk, {list_folder, say_unlisted, &state});
+  walk_tree(walk, {list_folder, &state});
   progress_erase();
   // Where nothing matched anywhere in a tree, the top folder's listing, and
   // the hints of the top folder's pattern.

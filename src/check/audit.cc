@@ -210,9 +210,25 @@ bool keep(const char* pattern, std::size_t folder_length, const find_record& rec
 
 walk_answer answer() { return run.too_many ? walk_answer::stop : walk_answer::go_on; }
 
+// Keeps the folder that the first `length` bytes of `pattern` name, which
+// the walk could not look in, in its place among the files unlisted, so
+// that the report says so as the listing does.
+void keep_unlisted_folder(const char* pattern, std::size_t length) {
+  unlisted* folder = add_unlisted(pattern, length, "", 0);
+  if (!folder)
+    run.too_many = true;
+  else
+    folder->state = unlisted_state::folder;
+}
+
 // Looks at the files of the folder that the first `folder_length` bytes of
-// `pattern` name, and keeps those the listing does not list.
-walk_answer look_in(void*, const char* pattern, std::size_t folder_length) {
+// `pattern` name, and keeps those the listing does not list; or keeps the
+// folder, where the walk cannot look in it.
+walk_answer look_in(void*, const char* pattern, std::size_t folder_length, walk_trouble why) {
+  if (why != walk_trouble::none) {
+    keep_unlisted_folder(pattern, folder_length);
+    return answer();
+  }
   // The folder as the listing names it: the listing's top folder where
   // the pattern's stands in for it.
   audit_key folder_hash = fnv_basis<audit_key>;
@@ -231,18 +247,6 @@ walk_answer look_in(void*, const char* pattern, std::size_t folder_length) {
     if (!keep(pattern, folder_length, record)) run.too_many = true;
   }
   search_reset();
-  return answer();
-}
-
-// Keeps the folder that the first `length` bytes of `pattern` name, which
-// the walk could not look in, in its place among the files unlisted, so
-// that the report says so as the listing does.
-walk_answer keep_unlisted_folder(void*, const char* pattern, std::size_t length, walk_trouble) {
-  unlisted* folder = add_unlisted(pattern, length, "", 0);
-  if (!folder)
-    run.too_many = true;
-  else
-    folder->state = unlisted_state::folder;
   return answer();
 }
 
@@ -378,7 +382,7 @@ audit_reading audit_taken(std::size_t named) {
 audit_walked audit_walk() {
   search_reset();
   search_names_only(true);
-  walk_tree(run.walk, {look_in, keep_unlisted_folder, nullptr});
+  walk_tree(run.walk, {look_in, nullptr});
   search_names_only(false);
   search_reset();
   return run.too_many ? audit_walked::too_many : audit_walked::done;

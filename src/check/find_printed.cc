@@ -7,15 +7,16 @@
 #include "printable.h"
 #include "search/file_search.h"
 #include "search/pattern.h"
+#include "search/tree_walk.h"
 
 namespace {
 
 // The searches for folders that found the folder find_folder found, a
 // level each, kept open while it is checked: a folder whose name is not
 // what it prints as, or holds a separator (`\` on Linux), is opened
-// through its parent, as the tree walk opens one.
-constexpr std::size_t most_levels = 16;
-folder_record levels[most_levels];
+// through its parent, as the tree walk opens one. They are the walk's,
+// which no walk uses meanwhile.
+constexpr std::size_t most_levels = tree_depth_most + 1;
 std::size_t levels_open = 0;
 
 // True when each of the `length` bytes of `name` prints as itself, as
@@ -35,7 +36,7 @@ bool prints_as_is(const char* name, std::size_t length) {
 std::size_t find_among(const char* printed, std::size_t length, char* real, std::size_t done,
                        const folder_record* parent) {
   if (levels_open == most_levels) return 0;
-  folder_record& folder = levels[levels_open];
+  folder_record& folder = walk_levels()[levels_open];
   if (folder_first(real, done, parent, &folder) != folder_search::found) return 0;
   do {
     char shown[find_name_size];
@@ -84,7 +85,7 @@ std::size_t find_folder(const char* printed, std::size_t length, char* real,
     if (taken == 0) {
       taken = find_among(printed + at, length - at, real, done, *within);
       added = taken == 0 ? 0 : std::strlen(real + done);
-      *within = taken == 0 ? nullptr : &levels[levels_open - 1];
+      *within = taken == 0 ? nullptr : &walk_levels()[levels_open - 1];
     } else {
       *within = nullptr;
     }
@@ -96,7 +97,7 @@ std::size_t find_folder(const char* printed, std::size_t length, char* real,
 }
 
 void end_found_folder() {
-  while (levels_open > 0) folder_end(&levels[--levels_open]);
+  while (levels_open > 0) folder_end(&walk_levels()[--levels_open]);
 }
 
 bool find_named(const char* path, const folder_record* within, find_record* record) {

@@ -25,53 +25,6 @@ void end_with_name(const tree_walk& walk, std::size_t length) {
   std::memcpy(built + length, walk.name_pattern, walk.name_length + 1);
 }
 
-// Ends the searches of the levels from `depth` on up.
-void end_levels(std::size_t depth) {
-  while (depth > 0) folder_end(&levels[--depth]);
-}
-
-// Visits the folder the first `length` bytes of `built` name, whose search
-// among its parent's folders is `parent` (null for the top folder), and
-// where the visitor goes on, starts the search of its folders as level
-// `*depth`, adding that level. Returns false once the walk is to end.
-bool enter(const tree_walk& walk, const walk_visitor& visitor, std::size_t length,
-           const folder_record* parent, std::size_t* depth) {
-  end_with_name(walk, length);
-  search_within(parent);
-  const walk_answer answer = visitor.visit(visitor.context, built, length);
-  if (answer != walk_answer::go_on) return answer == walk_answer::skip;
-  folder_record& level = levels[*depth];
-  const folder_search search = folder_first(built, length, parent, &level);
-  if (search == folder_search::found) {
-    lengths[(*depth)++] = length;
-    return true;
-  }
-  if (search == folder_search::unreadable && parent)
-    return visitor.trouble(visitor.context, built, length, walk_trouble::unreadable) !=
-           walk_answer::stop;
-  return true;
-}
-
-// Takes the latest folder of level `depth - 1` into `built` and visits
-// it, or tells why it cannot be. Returns false once the walk is to end.
-bool take(const tree_walk& walk, const walk_visitor& visitor, std::size_t* depth) {
-  const folder_record& parent = levels[*depth - 1];
-  const std::size_t at = lengths[*depth - 1];
-  const std::size_t name_length = std::strlen(parent.name);
-  const std::size_t length = at + name_length + 1;
-  std::memcpy(built + at, parent.name, name_length);
-  built[length - 1] = walk.separator;
-  built[length] = '\0';
-  walk_trouble why;
-  if (length + walk.name_length >= open_path_size)
-    why = walk_trouble::too_long;
-  else if (*depth > tree_depth_most)
-    why = walk_trouble::too_deep;
-  else
-    return enter(walk, visitor, length, &parent, depth);
-  return visitor.trouble(visitor.context, built, length, why) != walk_answer::stop;
-}
-
 }  // namespace
 
 tree_walk plan_walk(const char* pattern) {
@@ -96,21 +49,51 @@ tree_walk plan_walk(const char* pattern) {
 
 void walk_tree(const tree_walk& walk, const walk_visitor& visitor) {
   if (!walk.tree) {
-    search_within(nullptr);
-    visitor.visit(visitor.context, walk.pattern, walk.top_length);
+    visitor.visit(visitor.context, walk.pattern, walk.top_length, walk_trouble::none);
     return;
   }
-  std::size_t depth = 0;
-  bool going = enter(walk, visitor, walk.top_length, nullptr, &depth);
-  while (going && depth > 0) {
-    const std::size_t before = depth;
-    going = take(walk, visitor, &depth);
-    // A level that went on into its folder's folders is taken from next;
-    // otherwise the walk moves past the folder, up as far as a level with
-    // folders left.
-    if (!going || depth > before) continue;
-    while (depth > 0 && !folder_next(&levels[depth - 1])) --depth;
+  // Each turn takes the folder that the first `length` bytes of `built`
+  // name, `depth` levels below the top, the latest of `parent`'s folders
+  // (null for the top), then moves on to the next: the first it holds, or
+  // the next of the deepest level with a folder left.
+  std::size_t depth = 0, length = walk.top_length;
+  const folder_record* parent = nullptr;
+  for (;;) {
+    walk_trouble why = walk_trouble::none;
+    if (length + walk.name_length >= open_path_size)
+      why = walk_trouble::too_long;
+    else if (depth > tree_depth_most)
+      why = walk_trouble::too_deep;
+    else
+      end_with_name(walk, length);
+    search_within(parent);
+    walk_answer answer = visitor.visit(visitor.context, built, length, why);
+    bool entered = false;
+    if (why == walk_trouble::none && answer == walk_answer::go_on) {
+      lengths[depth] = length;
+      const folder_search search = folder_first(built, length, parent, &levels[depth]);
+      entered = search == folder_search::found;
+      if (search == folder_search::unreadable && parent)
+        answer = visitor.visit(visitor.context, built, length, walk_trouble::unreadable);
+    }
+    if (answer == walk_answer::stop) break;
+    if (entered)
+      ++depth;
+    else
+      while (depth > 0 && !folder_next(&levels[depth - 1])) --depth;
+    if (depth == 0) break;
+    parent = &levels[depth - 1];
+    const std::size_t at = lengths[depth - 1];
+    const std::size_t name_length = std::strlen(parent->name);
+    std::memcpy(built + at, parent->name, name_length);
+    length = at + name_length + 1;
+    built[length - 1] = walk.separator;
+    built[length] = '\0';
   }
-  end_levels(depth);
+  // No later search is made through a level that is gone.
+  search_within(nullptr);
+  while (depth > 0) folder_end(&levels[--depth]);
   end_with_name(walk, walk.top_length);
 }
+
+folder_record* walk_levels() { return levels; }

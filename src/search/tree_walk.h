@@ -14,13 +14,16 @@
 
 #include <cstddef>
 
+#include "find_record.h"
+
 // What the visitor answers for a folder: walk on into the folders it
 // holds, pass over them, or end the walk.
 enum class walk_answer { go_on, skip, stop };
 
 // Why a folder below the top is not listed: it cannot be read, its path
-// is longer than the system opens, or it lies deeper than the walk holds.
-enum class walk_trouble { unreadable, too_long, too_deep };
+// is longer than the system opens, or it lies deeper than the walk holds;
+// or `none`, where it is.
+enum class walk_trouble { none, unreadable, too_long, too_deep };
 
 // A walk, configured once from the pattern. `pattern` is the one handed to
 // each visit: the pattern as typed for one folder; in a tree, a buffer of
@@ -40,18 +43,24 @@ struct tree_walk {
 // folder's pattern fits in a path the system opens; one folder otherwise.
 tree_walk plan_walk(const char* pattern);
 
-// What the walk calls: `visit` for each folder, told that the first
-// `folder_length` bytes of `pattern` (NUL-terminated, with the name
-// pattern after them) name it; `trouble` for a folder below the top that
-// is not listed, named by the first `folder_length` bytes of `pattern`.
-// The first is asked whether to go on; both may end the walk.
+// What the walk calls for each folder, told that the first
+// `folder_length` bytes of `pattern` name it: with `why` none, to search it
+// (`pattern` is NUL-terminated, the name pattern after the folder), and
+// asked whether to go on into its folders; otherwise to say why it is not
+// listed (`pattern` holds the folder alone). Either may end the walk.
 struct walk_visitor {
-  walk_answer (*visit)(void* context, const char* pattern, std::size_t folder_length);
-  walk_answer (*trouble)(void* context, const char* pattern, std::size_t folder_length,
-                         walk_trouble why);
+  walk_answer (*visit)(void* context, const char* pattern, std::size_t folder_length,
+                       walk_trouble why);
   void* context;
 };
 
 // Walks the folders of `walk`, visiting each in turn. A top folder that
 // cannot be read is only visited: what to say of it is the caller's.
 void walk_tree(const tree_walk& walk, const walk_visitor& visitor);
+
+// The records of the searches for folders the walk holds open, a level
+// each, tree_depth_most + 1 of them. While no walk is under way another
+// search along one path may hold its levels in them (the check's look for
+// a folder by how it prints, find_printed.h), and end them before a walk
+// starts: in MS-DOS's one segment there is no room for two such stores.
+folder_record* walk_levels();

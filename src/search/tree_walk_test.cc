@@ -23,20 +23,18 @@ struct walk_log {
   std::vector<std::string> patterns;  // as each visit was handed it, whole
 };
 
-walk_answer visit(void* context, const char* pattern, std::size_t length) {
+walk_answer visit(void* context, const char* pattern, std::size_t length, walk_trouble why) {
   walk_log& log = *static_cast<walk_log*>(context);
   const std::string folder(pattern, length);
+  if (why != walk_trouble::none) {
+    const char* words[] = {"", "unreadable ", "too long ", "too deep "};
+    log.calls.push_back(words[static_cast<int>(why)] + folder);
+    return walk_answer::go_on;
+  }
   log.calls.push_back("visit " + folder);
   log.patterns.push_back(pattern);
   for (const auto& [where, answer] : log.answers)
     if (where == folder) return answer;
-  return walk_answer::go_on;
-}
-
-walk_answer trouble(void* context, const char* pattern, std::size_t length, walk_trouble why) {
-  walk_log& log = *static_cast<walk_log*>(context);
-  const char* words[] = {"unreadable ", "too long ", "too deep "};
-  log.calls.push_back(words[static_cast<int>(why)] + std::string(pattern, length));
   return walk_answer::go_on;
 }
 
@@ -48,7 +46,7 @@ walk_log walk(const fake_system& system, const char* pattern,
   log.answers = std::move(answers);
   const fake_result result = fake_call(system, [&] {
     const tree_walk plan = plan_walk(pattern);
-    walk_tree(plan, {visit, trouble, &log});
+    walk_tree(plan, {visit, &log});
     EXPECT_EQ(std::string(plan.pattern), log.patterns.front())
         << "the top folder's pattern again after";
   });

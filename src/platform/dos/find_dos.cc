@@ -73,6 +73,17 @@ namespace {
 constexpr std::uint16_t folder_attributes = 0x16;
 constexpr std::uint8_t directory_attribute = 0x10;
 
+// The pattern of every entry of the folder the first `length` bytes of
+// `folder` name, in a buffer the next call reuses (MS-DOS takes a
+// pattern at the first search alone); null where it is too long.
+const char* every_entry(const char* folder, std::size_t length) {
+  static char pattern[open_path_size];
+  if (length + 4 > sizeof pattern) return nullptr;
+  std::memcpy(pattern, folder, length);
+  std::memcpy(pattern + length, "*.*", 4);
+  return pattern;
+}
+
 // Takes the record's entry and those after it: the first folder that is
 // not `.` or `..`. Returns false once none is left.
 bool take_first_folder(folder_record* record) {
@@ -90,10 +101,8 @@ void search_within(const folder_record*) {}
 
 folder_search folder_first(const char* folder, std::size_t length, const folder_record*,
                            folder_record* record) {
-  static char pattern[open_path_size];
-  if (length + 4 > sizeof pattern) return folder_search::unreadable;
-  std::memcpy(pattern, folder, length);
-  std::memcpy(pattern + length, "*.*", 4);
+  const char* pattern = every_entry(folder, length);
+  if (!pattern) return folder_search::unreadable;
   const int error = find_in_record(0x4E00, folder_attributes, pattern, record);
   // No entry at all, as an empty drive's root has.
   if (error == no_more_files || error == file_not_found) return folder_search::none;
@@ -110,10 +119,8 @@ void folder_end(folder_record*) {}
 
 int folder_error(const char* folder, std::size_t length) {
   find_record record;
-  static char pattern[open_path_size];
-  if (length + 4 > sizeof pattern) return file_not_found;
-  std::memcpy(pattern, folder, length);
-  std::memcpy(pattern + length, "*.*", 4);
+  const char* pattern = every_entry(folder, length);
+  if (!pattern) return file_not_found;
   const int error = find_in_record(0x4E00, folder_attributes, pattern, &record);
   return error == no_more_files ? 0 : error;
 }
