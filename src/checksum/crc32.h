@@ -12,5 +12,6 @@
 std::uint32_t crc32_update(std::uint32_t* state, const unsigned char* data, std::uint16_t length);
 
 // Folds one byte into the register at `state` (never null), stores the
-// result back and returns it.
+// result back and returns it. Neither program calls it: it is the unit's
+// interface beside crc32_update, which only the tests use.
 std::uint32_t crc32_update_byte(std::uint32_t* state, std::uint8_t byte);

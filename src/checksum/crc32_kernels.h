@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The ways the engine can fold bytes, named so that the tests and the
-// benchmark can hold every fast kernel to the plain loop. What each one
+// benchmark can hold every fast kernel to the plain loop: only they call
+// what follows. What each one
 // needs of the CPU, takes and hands on is one row of the table in
 // crc32.cc.
 #pragma once
