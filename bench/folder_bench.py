@@ -12,8 +12,9 @@ tree (`folder_floor --tree`). Then the check: `zepcheck` of a saved listing,
 and its audit with the pattern, beside `zeplorn` listing the same files,
 2,000 files of 1 B to 8 KiB in one folder and in a tree of 200 folders,
 cached. Given the program as built before a change, it also times
-the same folders and a long file, 512 MiB cached and 256 MiB cold, with
-both builds alternately.
+the same folders, the cached tree, and a long file, 512 MiB cached and
+256 MiB cold, with both builds alternately, and the check and the audit of
+the tree of 200 folders with the zepcheck built beside each.
 
     bench/folder_bench.py [path/to/zeplorn] [path/to/folder_floor] [runs] [path/to/zeplorn/before]
 """
@@ -107,7 +108,7 @@ with tempfile.TemporaryDirectory(dir=os.environ.get("ZEPLORN_BENCH_FOLDER")) as 
             ("2,000 files of 1 B to 8 KiB", "*", lambda top: fill(top, 2000, 1, 8192, 1993)),
             ("a tree of 2,000 files in 200 folders", "tree/**/*",
              lambda top: fill_tree(os.path.join(top, "tree"), 200, 10, 1, 8192, 1993))):
-        top = os.path.join(work, "check " + label)
+        top = checked = os.path.join(work, "check " + label)
         make(top)
         listing = os.path.join(work, "check.lst")
         with open(listing, "wb") as out:
@@ -129,6 +130,15 @@ with tempfile.TemporaryDirectory(dir=os.environ.get("ZEPLORN_BENCH_FOLDER")) as 
                 False, versus)
         compare("2,000 files of 4 to 16 KiB, cold", cold, [zeplorn, "*"], [before, "*"], True,
                 versus)
+        compare("a tree of 20,000 files in 2,000 folders, cached", warm_tree,
+                [zeplorn, "tree/**/*"], [before, "tree/**/*"], False, versus)
+        zepcheck_before = os.path.join(os.path.dirname(before), "zepcheck")
+        cpus = os.sched_getaffinity(0)
+        os.sched_setaffinity(0, {max(cpus)})
+        for label, extra in (("checked", []), ("audited", ["tree/**/*"])):
+            compare(f"a tree of 2,000 files in 200 folders, cached, {label}", checked,
+                    [zepcheck, listing, *extra], [zepcheck_before, listing, *extra], False, versus)
+        os.sched_setaffinity(0, cpus)
         for size, cold_run in ((512, False), (256, True)):
             long = os.path.join(work, f"long{size}")
             os.makedirs(long)
