@@ -16,12 +16,16 @@
 //   system_limits.h `open_path_size` (room for the longest path the system
 //                   opens, and its terminator), `output_buffer_size`
 //                   (how much standard output is gathered),
-//                   `folder_separator` (the system's own) and
+//                   `folder_separator` (the system's own),
 //                   `check_batch` (how many listed files the check holds
 //                   at once), `input_buffer_size` (how much of the
-//                   listing it reads at once) and `names_ignore_case`
+//                   listing it reads at once), `names_ignore_case`
 //                   (whether its search finds a name without regard to
-//                   case);
+//                   case), `tree_depth_most` (how many levels below its
+//                   top a tree walk holds), and what an audit holds:
+//                   `audit_key`, `audit_listed_most`,
+//                   `audit_unlisted_most`, `audit_unlisted_bytes` and
+//                   `names_are_utf8`;
 //   shell.h         `shell`, what the hints must know of its shell
 //                   (shell_rules.h);
 //   platform.cmake  its sources, among them how names print and the

@@ -648,6 +648,24 @@ TEST(CheckNames, SaysWhencePathsAreTakenWhereNothingIsFound) {
   EXPECT_EQ(checked.err,
             "zepcheck: nothing the listing names is here: its paths, such as photos/, are taken "
             "from the current folder\n");
+
+  // Where something is found, if not in the listing's first folder, there
+  // is nothing to explain.
+  fake_system two;
+  two.folders = {"photos", "more"};
+  two.files = {file("a.jpg", "abc", "photos/"), file("b.jpg", "def", "more/")};
+  const fake_result some = fake_check(
+      [&] {
+        fake_system changed = two;
+        changed.files.push_back(
+            file("list.txt", fake_run(two, {"photos/*"}).out + fake_run(two, {"more/*"}).out));
+        changed.folders = {"more"};
+        changed.files.erase(changed.files.begin());
+        return changed;
+      }(),
+      {"list.txt"});
+  EXPECT_EQ(some.out.substr(0, some.out.find('\n')), "photos/a.jpg  MISSING");
+  EXPECT_EQ(some.err, "");
 }
 
 // A file line repeated in its block is the one file each time; a name

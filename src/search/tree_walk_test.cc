@@ -94,6 +94,18 @@ TEST(TreeWalkUnit, EachVisitGetsItsFolderThenTheNamePattern) {
   EXPECT_EQ(walk(one, "top/*.c").patterns, (std::vector<std::string>{"top/*.c"}));
 }
 
+TEST(TreeWalkUnit, ATreeWhoseTopFolderPatternCannotBeOpenedIsTakenAsTyped) {
+  // The top folder and the name pattern as long as a path opens, and a
+  // byte longer.
+  for (const std::size_t length : {open_path_size - 1, open_path_size}) {
+    const std::string top = "t/" + std::string(length - 4, 'd') + "/";
+    const std::string pattern = top + "**/*";
+    const tree_walk plan = plan_walk(pattern.c_str());
+    EXPECT_EQ(plan.tree, length < open_path_size) << length;
+    EXPECT_EQ(plan.top_length, plan.tree ? top.size() : top.size() + 3) << length;
+  }
+}
+
 TEST(TreeWalkUnit, FoldersItCannotListAreToldBelowTheTopOnly) {
   fake_system system = tree();
   system.unreadable = {"top/a/"};
