@@ -5,6 +5,7 @@
 
 #include "line_writer.h"
 #include "printable.h"
+#include "search/pattern.h"
 
 namespace {
 
@@ -229,6 +230,10 @@ bool starts_block(const listing_line& read, bool* after_folder) {
 
 listing_line read_line(const char* line, std::size_t length) {
   listing_line read{line_kind::foreign, line, 0, {}};
+  // A name prints its control characters as `?`: a line that holds one
+  // (a NUL, a CR alone between lines) is no line a listing holds.
+  for (std::size_t at = 0; at < length; ++at)
+    if (static_cast<unsigned char>(line[at]) < 0x20 || line[at] == 0x7F) return read;
   if (blanks(line, length))
     read.kind = line_kind::blank;
   else if (read_file_line(line, length, &read))
@@ -242,6 +247,9 @@ listing_line read_line(const char* line, std::size_t length) {
       const std::size_t size = std::strlen(form.words);
       if (length <= size || std::memcmp(line, form.words, size) != 0) continue;
       read = {form.kind, line + size, length - size, {}};
+      // A folder is printed with the separator that ends it.
+      if (form.kind == line_kind::folder && !is_separator(line[length - 1]))
+        read.kind = line_kind::foreign;
       break;
     }
   }

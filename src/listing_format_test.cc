@@ -238,11 +238,19 @@ TEST(ReadLine, ReadsBackEveryLineWritten) {
       EXPECT_EQ(read.figures.time, printed.time);
     }
     for (const named_line& form : named_lines) {
+      // A folder is written with the separator that ends it, and read
+      // back only with it.
+      const bool folder = form.kind == line_kind::folder;
+      const std::string text = folder ? name + "/" : name;
       written.clear();
-      write_named_line(gather, form.words, name.data(), name.size());
+      write_named_line(gather, form.words, text.data(), text.size());
       const listing_line read = read_line(written.data(), written.size() - 1);
       EXPECT_EQ(read.kind, form.kind) << written;
-      EXPECT_EQ(std::string(read.text, read.length), name);
+      EXPECT_EQ(std::string(read.text, read.length), text);
+      if (!folder) continue;
+      written.clear();
+      write_named_line(gather, form.words, name.data(), name.size());
+      EXPECT_EQ(read_line(written.data(), written.size() - 1).kind, line_kind::foreign) << written;
     }
   }
   const std::string head = head_lines();

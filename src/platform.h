@@ -177,12 +177,15 @@ void folder_end(folder_record* record);
 // as it comes through a handle of its own, which stays open while the
 // files it lists are read.
 
-// What input_open returns for a folder, which is no listing.
+// What input_open returns for a folder or a device, which are no listing.
 inline constexpr int input_folder = -1;
+inline constexpr int input_device = -2;
 
 // Opens the listing at `path`, or standard input where it is "-": a file,
-// a pipe or a FIFO, anything that reads but a folder. Returns 0, the
-// system's error code, or input_folder.
+// a pipe or a FIFO, anything that reads but a folder or a device, which is
+// not opened where the system can tell it before (a device may act on an
+// open). Returns 0, the system's error code, input_folder or
+// input_device.
 int input_open(const char* path);
 
 // Reads up to `size` bytes of the listing into `buffer` and sets `*count`

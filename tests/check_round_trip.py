@@ -293,6 +293,22 @@ if separator == "/":
     expect(status == 1 and out.count("  DAMAGED") == sum(v == "DAMAGED" for _, _, v in changes),
            f"a listing as /dev/stdin: status {status}, {out[-200:]!r}")
 
+    # A device is no listing, said so before it is opened; a stream that
+    # never ends is refused at its first line longer than a listing's.
+    for device in ("/dev/zero", "/dev/null"):
+        done = subprocess.run(zepcheck + [device], cwd=work, capture_output=True, timeout=60)
+        expect(done.returncode == 2 and done.stdout == b"" and
+               done.stderr.decode().endswith(f"{device} is a device, not a listing\n"),
+               f"{device} as the listing: status {done.returncode}, {done.stderr!r}")
+    endless = subprocess.Popen(["cat", "/dev/zero"], stdout=subprocess.PIPE)
+    done = subprocess.run(zepcheck + ["-"], cwd=work, stdin=endless.stdout, capture_output=True,
+                          timeout=60)
+    endless.kill()
+    endless.wait()
+    expect(done.returncode == 2 and done.stderr.decode().endswith(
+        "-: line 1 is no part of a listing\n"),
+           f"an endless pipe as the listing: status {done.returncode}, {done.stderr!r}")
+
     # A folder that may be searched but not read has its files found by
     # name; one that may not be searched has them unreadable, for its
     # reason. Run as a user the modes bind: as root, nobody, from a folder

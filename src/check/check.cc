@@ -123,6 +123,7 @@ int read_ahead_of_files(const char* path, const char* pattern) {
 int read_through(const char* path, const char* pattern) {
   if (const int error = listing_open(path); error != 0) {
     if (error == input_folder) return refuse(path, " is a folder, not a listing", 0);
+    if (error == input_device) return refuse(path, " is a device, not a listing", 0);
     refuse(path, ": can't open the listing", error);
     hint_listing_option(path);
     return check_unusable;

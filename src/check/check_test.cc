@@ -183,9 +183,16 @@ TEST(CheckNames, GivesEachOfNamesThatPrintAlikeItsOwnVerdict) {
 TEST(CheckNames, PrintsAListedNameAsNamesPrint) {
   fake_system system = three_files();
   const std::string line = fake_run(system, {"a.txt"}).out;
-  // A listing made to drive the terminal: its name cannot.
+  // A listing made to drive the terminal: a name prints its control
+  // characters as `?`, so that its line is none a listing holds, and
+  // nothing of it is printed.
   system.files.push_back(file("list.txt", "\x1B[2J" + line.substr(line.find("a.txt") + 1)));
-  const fake_result checked = fake_check(system, {"list.txt"});
+  fake_result checked = fake_check(system, {"list.txt"});
+  EXPECT_EQ(checked.out, "");
+  EXPECT_EQ(checked.err, "zepcheck: list.txt: line 1 is no part of a listing\n");
+  // Where it prints as a name prints, it is checked as one.
+  system.files.back().contents = "?[2J" + line.substr(line.find("a.txt") + 1);
+  checked = fake_check(system, {"list.txt"});
   EXPECT_EQ(checked.out.substr(0, checked.out.find('\n')), "?[2J.txt  MISSING");
 }
 
@@ -510,12 +517,51 @@ TEST(CheckRefusals, RefusesWhatIsNoListingAndChecksNothing) {
        2,
        "",
        "zepcheck: list.txt: line 6 is no part of a listing\n"},
+      {"a device", {"tty"}, listing, 2, "", "zepcheck: tty is a device, not a listing\n"},
+      // Lines no listing holds, though one part of them reads as a listing's.
+      {"a folder line without the separator that ends each",
+       {"list.txt"},
+       "Listing for top\n" + listing,
+       2,
+       "",
+       "zepcheck: list.txt: line 1 is no part of a listing\n"},
+      {"a blank after a folder line's separator",
+       {"list.txt"},
+       "Listing for top/ \n" + listing,
+       2,
+       "",
+       "zepcheck: list.txt: line 1 is no part of a listing\n"},
+      {"a NUL in a folder line",
+       {"list.txt"},
+       std::string("Listing for to\0p/\n", 18) + listing,
+       2,
+       "",
+       "zepcheck: list.txt: line 1 is no part of a listing\n"},
+      {"a tab in a file's name",
+       {"list.txt"},
+       listing + "a\tb" + listing.substr(listing.rfind("c.txt") + 5),
+       2,
+       "",
+       "zepcheck: list.txt: line 6 is no part of a listing\n"},
+      {"lines parted by CR alone",
+       {"list.txt"},
+       [&] {
+         std::string parted = listing;
+         for (char& c : parted)
+           if (c == '\n') c = '\r';
+         return parted;
+       }(),
+       2,
+       "",
+       "zepcheck: list.txt: line 1 is no part of a listing\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fake_system system = three_files();
     system.folders = {"top"};
     system.files.push_back(file("list.txt", c.listing));
+    system.files.push_back(file("tty", listing));
+    system.files.back().device = true;
     const fake_result checked = fake_check(system, c.arguments);
     EXPECT_EQ(checked.status, c.status);
     EXPECT_EQ(checked.out, c.out);
@@ -621,6 +667,14 @@ TEST(CheckPiped, ChecksAListingReadOnceAsItComes) {
   EXPECT_EQ(checked.out, "");
   EXPECT_EQ(checked.err, "zepcheck: list.txt: line 33 is no part of a listing\n");
   EXPECT_EQ(checked.opened.size(), 30u);
+
+  // A line that does not end, as a device or a pipe never closed gives, is
+  // refused once it is longer than a listing's, not read to its end.
+  system.standard_input = listing + std::string(1 << 20, '\0');
+  checked = fake_check(system, {"-"});
+  EXPECT_EQ(checked.status, 2);
+  EXPECT_EQ(checked.err, "zepcheck: -: line 33 is no part of a listing\n");
+  EXPECT_LT(checked.listing_read, listing.size() + 2 * longest_listing_line);
 }
 
 // What became of a listed name is said as it is: a folder that has taken

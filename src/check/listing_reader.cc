@@ -71,9 +71,11 @@ void add_bytes(const unsigned char* bytes, std::size_t count) {
 void add(unsigned char byte) { add_bytes(&byte, 1); }
 
 // Takes the rest of a UTF-8 line into the line, its newline too. Returns
-// the newline, or -1 at the end or where a read failed.
+// the newline, or -1 at the end, where a read failed, or once the line is
+// longer than a listing's, which is not read on: an endless one (a device
+// that never ends, a pipe that is never closed) is refused as soon.
 int take_utf8_line() {
-  while (read_on()) {
+  while (!in.overflow && read_on()) {
     const auto* newline = static_cast<const unsigned char*>(std::memchr(in.next, '\n', in.left));
     const std::size_t count = newline ? static_cast<std::size_t>(newline - in.next) + 1 : in.left;
     add_bytes(in.next, count);
@@ -186,7 +188,7 @@ next_line listing_next(const char** line, std::size_t* length) {
   in.length = 0;
   in.overflow = false;
   int last = in.form == encoding::utf8 ? take_utf8_line() : 0;
-  while (last >= 0 && last != '\n') last = take_utf16_character();
+  while (last >= 0 && last != '\n' && !in.overflow) last = take_utf16_character();
   if (in.error != 0) return next_line::failed;
   if (last < 0 && in.length == 0) return next_line::end;
   ++in.number;

@@ -181,6 +181,7 @@ int input_open(const char* path) {
   if (folder_error(path, std::strlen(path)) == 0 && std::strlen(path) > 0) return input_folder;
   input_file = file_at(path);
   if (input_file == no_file) return cannot_open;
+  if (disk.files[input_file].device) return input_device;
   return disk.files[input_file].cannot_open ? cannot_open : 0;
 }
 
@@ -193,6 +194,7 @@ int input_read(unsigned char* buffer, std::size_t size, std::size_t* count) {
   *count = std::min({size, most, text.size() - input_at});
   std::memcpy(buffer, text.data() + input_at, *count);
   input_at += *count;
+  seen.listing_read += *count;
   return 0;
 }
 

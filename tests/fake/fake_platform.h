@@ -80,6 +80,7 @@ struct fake_result {
   std::vector<std::size_t> writes;         // the size of each write to standard output
   std::vector<std::uint32_t> write_times;  // the clock at each of them
   std::size_t reads = 0;                   // blocks read, from every file
+  std::size_t listing_read = 0;            // bytes of the check's listing read
   // Each search of a folder, for files or for folders, in order: the
   // folder searched, as its pattern names it, and the folder the walk
   // said it was reached through (search_within, folder_first's parent),

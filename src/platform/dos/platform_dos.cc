@@ -155,6 +155,14 @@ int input_open(const char* path) {
       return !dos_call(&registers) && (registers.cx & 0x10) != 0 ? input_folder : error;
     }
     input_handle = registers.ax;
+    // A device (NUL, AUX, COM1) opens as a file would, and has no name
+    // that tells it before.
+    if (is_device_handle(input_handle)) {
+      registers = {0x3E00, input_handle, 0, 0};  // close
+      dos_call(&registers);
+      input_handle = 0;
+      return input_device;
+    }
     if (!true_name(path, input_name)) input_name[0] = '\0';
   }
   dos_registers registers{0x4201, input_handle, 0, 0};  // where it is now

@@ -224,12 +224,16 @@ off_t input_start = 0;  // where the listing began, to take it again
 
 int input_open(const char* path) {
   const bool standard = std::strcmp(path, "-") == 0;
+  struct stat status;
+  const auto is_device = [&] { return S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode); };
+  // A device is not opened: a tape rewinds, a terminal waits.
+  if (!standard && stat(path, &status) == 0 && is_device()) return input_device;
   // A FIFO waits for its writer: the listing is what it writes.
   const int descriptor = standard ? STDIN_FILENO : open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return errno;
-  struct stat status;
   const int error = fstat(descriptor, &status) != 0 ? errno
                     : S_ISDIR(status.st_mode)       ? input_folder
+                    : !standard && is_device()      ? input_device
                                                     : 0;
   if (error != 0) {
     if (!standard) close(descriptor);

@@ -204,6 +204,8 @@ int input_open(const char* path) {
     // any program takes one.
     static wchar_t wide_path[wide_path_size];
     if (!typed_path(path, wide_path)) return ERROR_FILENAME_EXCED_RANGE;
+    // A device (COM1, CON) is not opened: a port would wait for ever.
+    if (path_kind_of(path) == path_kind::device) return input_device;
     input_handle =
         CreateFileW(wide_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
