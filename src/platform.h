@@ -192,6 +192,11 @@ int input_open(const char* path);
 // to how many; 0 at its end. Returns 0, or the system's error code.
 int input_read(unsigned char* buffer, std::size_t size, std::size_t* count);
 
+// Sets `*date` and `*time` to the listing's last write, packed as the
+// search packs a file's. Returns false where it has none to tell (a pipe,
+// a device).
+bool input_written(std::uint16_t* date, std::uint16_t* time);
+
 // Takes the listing again from where input_open found it. Returns false
 // where it cannot go back (a pipe): it is then read once.
 bool input_rewind();

@@ -293,6 +293,20 @@ if separator == "/":
     expect(status == 1 and out.count("  DAMAGED") == sum(v == "DAMAGED" for _, _, v in changes),
            f"a listing as /dev/stdin: status {status}, {out[-200:]!r}")
 
+    # A file rewritten right after its listing was saved: its date is the
+    # listed one, or two seconds on, as a copy could leave it, but it is no
+    # older than the listing's own, so it was written, not damaged.
+    fresh = os.path.join(work, "fresh")
+    os.makedirs(fresh, exist_ok=True)
+    with open(os.path.join(fresh, "note.txt"), "wb") as out:
+        out.write(b"first words")
+    run(zeplorn, "fresh/*", into="fresh.lst")
+    with open(os.path.join(fresh, "note.txt"), "wb") as out:
+        out.write(b"other words")
+    out, status = run(zepcheck, "fresh.lst")
+    expect(status == 1 and out.startswith("fresh/note.txt  CHANGED  CRC-32 "),
+           f"a file written just after its listing is CHANGED: {out!r}")
+
     # A device is no listing, said so before it is opened; a stream that
     # never ends is refused at its first line longer than a listing's.
     for device in ("/dev/zero", "/dev/null"):

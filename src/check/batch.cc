@@ -93,6 +93,7 @@ bool add_entry(const listing_line& file) {
                             static_cast<std::uint16_t>(file.length),
                             found::nothing,
                             false,
+                            false,
                             0};
   blocks[batch.blocks - 1].end = static_cast<std::uint32_t>(batch.count);
   return true;
@@ -191,7 +192,8 @@ void index_block(const block& files) {
 // Takes what reading a file of the folder found for the listed files whose
 // names print as its does, the first being file `first`: the first whose
 // figures it has, otherwise the first of which nothing was found.
-void match_file(std::uint32_t first, reading result, const file_figures& now, int error) {
+void match_file(std::uint32_t first, reading result, const file_figures& now, int error,
+                bool after) {
   entry* first_unfound = nullptr;
   for (std::uint32_t number = first; number != 0; number = next_alike(entries[first - 1], number)) {
     entry& listed = entries[number - 1];
@@ -208,6 +210,7 @@ void match_file(std::uint32_t first, reading result, const file_figures& now, in
                                                   : found::unreadable;
   first_unfound->now = now;
   first_unfound->error = error;
+  first_unfound->written_after = after;
 }
 
 // The number of the first listed file whose name is `length` bytes of
@@ -243,6 +246,7 @@ void take_repeated(const block& files) {
       again.state = first.state;
       again.now = first.now;
       again.error = first.error;
+      again.written_after = first.written_after;
       break;
     }
   }

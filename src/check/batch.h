@@ -24,7 +24,8 @@ struct entry {
   std::uint32_t name_at;  // in the batch's text (batch_text)
   std::uint16_t name_length;
   found state;
-  bool alike;  // another listed file of the batch has its name
+  bool alike;          // another listed file of the batch has its name
+  bool written_after;  // `now` is a file written after the listing was
   int error;
 };
 
@@ -80,10 +81,12 @@ void look_from_first(const block& files);
 std::uint32_t listed_as(const block& files, const char* printed, std::size_t length);
 
 // Takes what reading a file of the folder found (`result`, its figures
-// `now` and `error`) for the listed files whose names print as its does,
-// the first being file `first` (from 1): the first whose figures it has,
-// otherwise the first of which nothing was found.
-void match_file(std::uint32_t first, reading result, const file_figures& now, int error);
+// `now` and `error`, and whether it was written after the listing) for the
+// listed files whose names print as its does, the first being file `first`
+// (from 1): the first whose figures it has, otherwise the first of which
+// nothing was found.
+void match_file(std::uint32_t first, reading result, const file_figures& now, int error,
+                bool after);
 
 // Gives each listed file of `files` not found the finding of a file listed
 // before it in the same line, name and figures alike: a line repeated in

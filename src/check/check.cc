@@ -36,7 +36,16 @@ struct run_state {
   std::size_t here_length;
   const folder_record* within;  // the search it is the latest folder of, or null (find_folder)
   bool found_any;               // the search of the folder found a file
+  // The listing's own last write, packed (input_written), where it has
+  // one: a file written since was written after it was listed.
+  bool dated;
+  std::uint32_t written;
 };
+
+// A packed date and time as one number that grows with them.
+std::uint32_t stamp_of(std::uint16_t date, std::uint16_t time) {
+  return static_cast<std::uint32_t>(date) << 16 | time;
+}
 run_state run;
 
 constexpr const char* lost_report = "can't write the report";
@@ -128,6 +137,9 @@ int read_through(const char* path, const char* pattern) {
     hint_listing_option(path);
     return check_unusable;
   }
+  std::uint16_t date, time;
+  run.dated = input_written(&date, &time);
+  run.written = stamp_of(date, time);
   const int status = read_ahead_of_files(path, pattern);
   if (status != 0) listing_close();
   return status;
@@ -142,8 +154,12 @@ verdict verdict_on(const entry& file) {
       return verdict::unreadable;
     case found::same:
       return verdict::ok;
-    default:
-      return judge(file.listed, file.now);
+    default: {
+      // Other figures beside a date a copy leaves would be damage, but for
+      // a file written since the listing was: that was a write.
+      const verdict said = judge(file.listed, file.now);
+      return said == verdict::damaged && file.written_after ? verdict::changed : said;
+    }
   }
 }
 
@@ -218,7 +234,11 @@ bool take_found(const block& files, std::uint32_t first, const find_record& reco
   int error;
   const reading result = read_match(run.here, run.here_length, 0, record, &now, &error);
   if (result == reading::output_lost) return false;
-  match_file(first, result, printed_stamp(now), error);
+  // The listing's last write and a file's share their two-second steps: a
+  // file written in the same step as the listing's end was written after
+  // the file was listed.
+  const bool after = run.dated && stamp_of(now.date, now.time) >= run.written;
+  match_file(first, result, printed_stamp(now), error, after);
   progress_listed();
   return report_settled(files, false);
 }

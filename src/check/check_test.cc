@@ -108,6 +108,40 @@ TEST(CheckVerdicts, TellAnEditFromDamageByTheDate) {
   }
 }
 
+// A file written two seconds after it was listed has the date a copy to
+// FAT could give it, but where the listing tells its own last write, a
+// file dated at or after it was written after it was listed: CHANGED. One
+// dated before, or a listing that tells no date (a pipe), is judged by the
+// dates alone.
+TEST(CheckVerdicts, AFileWrittenAfterTheListingWasSavedIsChanged) {
+  constexpr std::uint16_t two_seconds = 1;  // in a packed time word
+  const fake_file listed = three_files().files[1];
+  const struct {
+    const char* what;
+    int listing_time;  // the listing's last write, that day
+    bool dated;
+    const char* said;
+  } cases[] = {
+      {"written in the two seconds the listing ended in", listed.time + two_seconds, true,
+       "CHANGED"},
+      {"written after the listing ended", listed.time, true, "CHANGED"},
+      {"dated before the listing ended", listed.time + 2 * two_seconds, true, "DAMAGED"},
+      {"a listing with no date of its own", listed.time, false, "DAMAGED"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_system system = three_files();
+    const std::string listing = fake_run(system, {"*.txt"}).out;
+    system.files[1].contents = "bce";
+    system.files[1].time = listed.time + two_seconds;
+    system.files.push_back(file("list.txt", listing));
+    if (c.dated)
+      system.listing_written = {{listed.date, static_cast<std::uint16_t>(c.listing_time)}};
+    const fake_result checked = fake_check(system, {"list.txt"});
+    EXPECT_EQ(checked.out.substr(0, checked.out.find("  CRC-32")), std::string("b.txt  ") + c.said);
+  }
+}
+
 TEST(CheckVerdicts, ReadOnlyTheListedFilesAndReportInTheListingsOrder) {
   fake_system system = three_files();
   const fake_result checked = list_change_check(system, "*.txt", [](fake_system& s) {

@@ -185,6 +185,13 @@ int input_open(const char* path) {
   return disk.files[input_file].cannot_open ? cannot_open : 0;
 }
 
+bool input_written(std::uint16_t* date, std::uint16_t* time) {
+  if (!disk.listing_written) return false;
+  *date = disk.listing_written->date;
+  *time = disk.listing_written->time;
+  return true;
+}
+
 int input_read(unsigned char* buffer, std::size_t size, std::size_t* count) {
   if (read_again && disk.listing_fails_when_read_again) return 5;
   const std::string& text =

@@ -66,6 +66,12 @@ struct fake_system {
   // again, as if it were changed while it was checked; and a read of it
   // failing from then on.
   std::optional<std::string> listing_rewritten;
+  // The listing's last write, where the system tells it (none, as a
+  // pipe's, where the test gives none).
+  struct stamp {
+    std::uint16_t date, time;
+  };
+  std::optional<stamp> listing_written;
   bool listing_fails_when_read_again = false;
   // An interrupt at the first read from this time on (0: none): what the
   // process writes then is the run's last output, and its status 130.

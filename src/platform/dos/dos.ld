@@ -7,11 +7,11 @@ OUTPUT_ARCH(i386)
 ENTRY(start)
 
 psp_command_tail = 0x80;
-/* No call chain of either program takes more than some 1,500 bytes of
+/* No call chain of either program takes more than some 1,300 bytes of
    stack (gcc -fcallgraph-info=su, indirect calls taken at their deepest):
    the tree walk keeps its levels in static storage, not a frame a level.
    The rest is left to the interrupts that run on the program's stack. */
-stack_size = 3584;
+stack_size = 3072;
 
 SECTIONS
 {

@@ -172,6 +172,14 @@ int input_open(const char* path) {
   return 0;
 }
 
+bool input_written(std::uint16_t* date, std::uint16_t* time) {
+  dos_registers registers{0x5700, input_handle, 0, 0};  // its date and time
+  if (dos_call(&registers)) return false;
+  *time = registers.cx;
+  *date = registers.dx;
+  return true;
+}
+
 int input_read(unsigned char* buffer, std::size_t size, std::size_t* count) {
   dos_registers registers{0x3F00, input_handle, static_cast<std::uint16_t>(size),
                           dos_offset(buffer)};

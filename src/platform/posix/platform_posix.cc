@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "local_time.h"
 #include "platform.h"
 #include "read_ahead.h"
 
@@ -243,6 +244,15 @@ int input_open(const char* path) {
   input_identity = identity_of(status);
   input_start = lseek(descriptor, 0, SEEK_CUR);
   return 0;
+}
+
+bool input_written(std::uint16_t* date, std::uint16_t* time) {
+  struct stat status;
+  if (fstat(input_descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const dos_date_time stamp = pack_local_time(status.st_mtime);
+  *date = stamp.date;
+  *time = stamp.time;
+  return true;
 }
 
 int input_read(unsigned char* buffer, std::size_t size, std::size_t* count) {

@@ -38,9 +38,11 @@ const TIME_ZONE_INFORMATION* zone_rule_for(WORD year) {
   return rule_known ? &rule : nullptr;
 }
 
-// Packs a last-write time into MS-DOS words, in local time as it stood
-// on that date (its daylight saving time, not today's). The rule is the
-// one of the UTC year: no zone changes its clocks at the turn of a year.
+}  // namespace
+
+// In local time as it stood on that date (its daylight saving time, not
+// today's). The rule is the one of the UTC year: no zone changes its
+// clocks at the turn of a year.
 dos_date_time pack_last_write(const FILETIME& written) {
   SYSTEMTIME utc, local;
   if (!FileTimeToSystemTime(&written, &utc) ||
@@ -50,6 +52,8 @@ dos_date_time pack_last_write(const FILETIME& written) {
   return pack_dos_date_time(
       {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond});
 }
+
+namespace {
 
 // True when the entry is to be listed: files, hidden and system ones too;
 // not directories.

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "search/dos_time.h"
+
 // Room for the longest path the system takes, with its terminator.
 inline constexpr std::size_t wide_path_size = 32768;
 
@@ -23,3 +25,7 @@ bool long_form_path(const char* path, std::size_t typed_length, wchar_t* wide);
 // `C:\dir\x.lst`), into the long form of what the system's rules make of
 // it. Returns false when it does not fit or is not WTF-8.
 bool typed_path(const char* path, wchar_t* wide);
+
+// Packs a last-write time into MS-DOS words (find_windows.cc): a found
+// file's, and the check's listing's.
+dos_date_time pack_last_write(const FILETIME& written);

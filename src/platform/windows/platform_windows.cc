@@ -226,6 +226,17 @@ int input_open(const char* path) {
   return 0;
 }
 
+bool input_written(std::uint16_t* date, std::uint16_t* time) {
+  FILETIME written;
+  if (GetFileType(input_handle) != FILE_TYPE_DISK ||
+      !GetFileTime(input_handle, nullptr, nullptr, &written))
+    return false;
+  const dos_date_time stamp = pack_last_write(written);
+  *date = stamp.date;
+  *time = stamp.time;
+  return true;
+}
+
 int input_read(unsigned char* buffer, std::size_t size, std::size_t* count) {
   DWORD got = 0;
   *count = 0;
