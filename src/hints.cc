@@ -86,6 +86,15 @@ char* joined(const char* before, const char* text, std::size_t length, const cha
   return example;
 }
 
+// Says the start of a command as the user would type it: the listing's,
+// or with `listing` (not null) the audit's of it.
+void say_command(const char* listing) {
+  if (!listing) return say("zeplorn ");
+  say("zepcheck ");
+  say_quoted(listing);
+  say(" ");
+}
+
 // Says, as the user would type it, `before`, the first `length` bytes of
 // `text`, `after` and `last`.
 void say_example(const char* before, const char* text, std::size_t length, const char* after,
@@ -251,6 +260,33 @@ void hint_empty_listing(const char* pattern, pattern_split split) {
   } else {
     return;
   }
+  say_end();
+}
+
+void hint_tree_slip(const char* pattern, pattern_split split, const char* listing) {
+  if (std::strcmp(pattern + split.prefix_length, "**") != 0) return;
+  say_begin();
+  say("** as the last name matches the files of its folder alone; for a tree: ");
+  say_command(listing);
+  say_example("", pattern, std::strlen(pattern), &shell.separator, "*");
+  say_end();
+}
+
+void hint_audit_pattern(const char* listing, const char* pattern) {
+  const pattern_split split = split_pattern(pattern);
+  const std::size_t length = std::strlen(pattern);
+  if (std::strcmp(pattern + split.prefix_length, "**") == 0)
+    return hint_tree_slip(pattern, split, listing);
+  const bool ends_in_separator = length > 0 && length == split.prefix_length;
+  if (!ends_in_separator && (has_wildcard(pattern) || path_kind_of(pattern) != path_kind::folder))
+    return;
+  say_begin();
+  say_printable(pattern, length);
+  say(ends_in_separator ? " ends in a separator, and matches nothing"
+                        : " is a folder, and matches no file in it");
+  say("; to audit its files: ");
+  say_command(listing);
+  say_example("", pattern, length, folder_star(pattern, length, split));
   say_end();
 }
 

@@ -13,6 +13,7 @@
 #include "progress.h"
 #include "read_match.h"
 #include "search/file_search.h"
+#include "search/pattern.h"
 #include "search/tree_walk.h"
 
 namespace {
@@ -132,6 +133,7 @@ int run_listing(int argc, const char* const* argv) {
     output_report_failure(lost_listing);
     return status_output_failed;
   }
+  hint_tree_slip(argv[1], split_pattern(argv[1]));
   if (!state.matched) hint_empty_listing(walk.pattern, {walk.drive_length, walk.top_length});
   return status_listed;
 }

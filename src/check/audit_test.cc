@@ -292,6 +292,41 @@ TEST(AuditInterrupted, KeepsTheMovesFoundAndEndsOnALostOutput) {
   EXPECT_EQ(lost.err.rfind("zepcheck: can't write the report: fake error 29\n", 0), 0u) << lost.err;
 }
 
+// A pattern that looks at no file it means to gets the words zeplorn
+// gives for the same slip, before the audit goes on as it would.
+TEST(AuditHints, SaysWhereThePatternMissesTheFilesItMeans) {
+  const struct {
+    const char* audited;
+    std::string err;
+  } cases[] = {
+      {"top",
+       "zepcheck: top is a folder, and matches no file in it; to audit its files: "
+       "zepcheck 'list.txt' 'top/*'\n"},
+      {"top/",
+       "zepcheck: top/ ends in a separator, and matches nothing; to audit its files: "
+       "zepcheck 'list.txt' 'top/*'\n"},
+      {"top/**",
+       "zepcheck: ** as the last name matches the files of its folder alone; for a "
+       "tree: zepcheck 'list.txt' 'top/**/*'\n"},
+      {"top/**/*", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.audited);
+    fake_system system = tree();
+    system.folders = {"top"};
+    const fake_result checked = audit(
+        system, [](fake_system&) {}, "top/**/*", c.audited);
+    EXPECT_EQ(checked.err, c.err);
+  }
+  // The listing's own slip.
+  fake_system system = tree();
+  system.folders = {"top"};
+  const fake_result listed = fake_run(system, {"top/**"});
+  EXPECT_EQ(listed.err,
+            "zeplorn: ** as the last name matches the files of its folder alone; for a tree: "
+            "zeplorn 'top/**/*'\n");
+}
+
 TEST(AuditRefusals, RefusesWhatItCannotAuditAndChecksNothing) {
   fake_system piped = tree();
   piped.standard_input = fake_run(piped, {"top/**/*"}).out;

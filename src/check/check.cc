@@ -112,7 +112,10 @@ int read_ahead_of_files(const char* path, const char* pattern) {
     return pattern ? refuse(path, ": a listing read once, as through a pipe, can't be audited", 0)
                    : 0;
   std::uint32_t files, named;
-  if (pattern) audit_begin(pattern);
+  if (pattern) {
+    hint_audit_pattern(path, pattern);
+    audit_begin(pattern);
+  }
   if (const int status = read_whole(path, pattern != nullptr, &files, &named); status != 0)
     return status;
   run.listed = files;
