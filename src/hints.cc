@@ -268,7 +268,8 @@ void hint_tree_slip(const char* pattern, pattern_split split, const char* listin
   say_begin();
   say("** as the last name matches the files of its folder alone; for a tree: ");
   say_command(listing);
-  say_example("", pattern, std::strlen(pattern), &shell.separator, "*");
+  const std::size_t length = std::strlen(pattern);
+  say_example("", pattern, length, folder_star(pattern, length, split));
   say_end();
 }
 
