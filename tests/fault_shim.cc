@@ -25,6 +25,11 @@
 //   nowait:NAME:E        a read that must not wait fails with error E
 //   untyped:NAME         directory entries whose name holds NAME have no
 //                        type (DT_UNKNOWN), as on file systems that give none
+//   linked:NAME          directories whose path holds NAME are moved aside
+//                        (NAME.moved) and replaced by a link to where they
+//                        went, just before their open, as a tree may change
+//                        between the reading of a folder and the walk into
+//                        one of its folders
 // ZEPLORN_COUNT=PATH adds a byte to the file PATH for each request to read
 // a file ahead (posix_fadvise with POSIX_FADV_WILLNEED).
 // The program itself reads no environment variable; only this shim does.
@@ -128,6 +133,14 @@ int open_with_fault(Open real_open, int directory, const char* name, int flags, 
     if (hit && f.kind == "unreadable") {
       errno = EACCES;
       return -1;
+    }
+    static bool linked = false;
+    if (hit && f.kind == "linked" && !linked) {
+      linked = true;
+      const std::string moved = whole + ".moved";
+      const char* base = std::strrchr(moved.c_str(), '/');
+      if (rename(path, moved.c_str()) != 0 || symlink(base ? base + 1 : moved.c_str(), path) != 0)
+        std::abort();
     }
     return real_open(name, flags, mode);
   }

@@ -166,6 +166,20 @@ def check_tree():
     shutil.rmtree(top)
 
 
+def check_swapped_for_a_link():
+    """A folder replaced by a link to it between the reading of its parent
+    and the walk into it is not walked into: its file is not listed."""
+    top = os.path.join(work, "swap")
+    for folder, name in (("keep", "a.txt"), ("turn", "b.txt")):
+        os.makedirs(os.path.join(top, folder))
+        with open(os.path.join(top, folder, name), "w") as out:
+            out.write("x")
+    tree, status = run(native("swap/**/*.txt"), "linked:swap/turn")
+    check(status == 0 and "a.txt" in tree and "b.txt" not in tree,
+          f"a folder become a link is walked into: {tree!r}")
+    shutil.rmtree(top)
+
+
 def peak_kib(pattern):
     """The most memory, in KiB, that a listing of `pattern` took."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
@@ -201,6 +215,8 @@ os.makedirs(work, exist_ok=True)
 for entry in os.listdir(work):
     shutil.rmtree(os.path.join(work, entry))
 check_tree()
+if shim:
+    check_swapped_for_a_link()
 if scale:
     check_scale()
 print(f"{len(failures)} failed")

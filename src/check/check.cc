@@ -157,12 +157,8 @@ verdict verdict_on(const entry& file) {
       return verdict::unreadable;
     case found::same:
       return verdict::ok;
-    default: {
-      // Other figures beside a date a copy leaves would be damage, but for
-      // a file written since the listing was: that was a write.
-      const verdict said = judge(file.listed, file.now);
-      return said == verdict::damaged && file.written_after ? verdict::changed : said;
-    }
+    default:
+      return judge(file.listed, file.now, file.written_after);
   }
 }
 

@@ -80,17 +80,16 @@ std::size_t find_folder(const char* printed, std::size_t length, char* real,
     std::memcpy(real + done, printed + at, size + 1);
     real[done + size + 1] = '\0';
     // A root, a drive, `.` or `..`, or a folder of that very name.
-    std::size_t taken = size == 0 || path_kind_of(real) == path_kind::folder ? size + 1 : 0;
-    std::size_t added = taken;
-    if (taken == 0) {
-      taken = find_among(printed + at, length - at, real, done, *within);
-      added = taken == 0 ? 0 : std::strlen(real + done);
-      *within = taken == 0 ? nullptr : &walk_levels()[levels_open - 1];
-    } else {
+    if (size == 0 || path_kind_of(real) == path_kind::folder) {
       *within = nullptr;
+      done += size + 1;
+      at += size + 1;
+      continue;
     }
+    const std::size_t taken = find_among(printed + at, length - at, real, done, *within);
     if (taken == 0) return 0;
-    done += added;
+    *within = &walk_levels()[levels_open - 1];
+    done += std::strlen(real + done);
     at += taken;
   }
   return done;

@@ -40,7 +40,9 @@ bool copy_apart(const file_figures& a, const file_figures& b) {
 
 }  // namespace
 
-verdict judge(const file_figures& listed, const file_figures& now) {
+verdict judge(const file_figures& listed, const file_figures& now, bool written_after) {
   if (listed.length == now.length && listed.checksum == now.checksum) return verdict::ok;
-  return copy_apart(listed, now) ? verdict::damaged : verdict::changed;
+  // Dates a copy leaves tell damage, but for a file written since the
+  // listing was: that was a write.
+  return copy_apart(listed, now) && !written_after ? verdict::damaged : verdict::changed;
 }

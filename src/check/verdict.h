@@ -26,4 +26,4 @@ static_assert(sizeof verdict_words / sizeof verdict_words[0] == verdict_count,
 // disk rounds a time, an hour apart, as a change of daylight saving time
 // does, or both), as a failing disk or a bad copy leaves a file; changed
 // when they differ and so does its date.
-verdict judge(const file_figures& listed, const file_figures& now);
+verdict judge(const file_figures& listed, const file_figures& now, bool written_after = false);

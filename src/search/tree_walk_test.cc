@@ -11,6 +11,7 @@
 
 #include "fake/fake_platform.h"
 #include "platform.h"
+#include "search/file_search.h"
 
 namespace {
 
@@ -134,6 +135,18 @@ TEST(TreeWalkUnit, AFolderPastTheDeepestLevelIsToldAndNotEntered) {
 }
 
 TEST(TreeWalkUnit, EverySearchBelowTheTopIsReachedThroughItsParent) {
+  // A search after the walk, of a visitor that searched nothing, is made
+  // by its path: no level it was told of is open any more.
+  const fake_result after = fake_call(tree(), [] {
+    walk_log log;
+    walk_tree(plan_walk("top/**/*"), {visit, &log});
+    find_record record;
+    next_match("top/*", &record);
+    search_reset();
+  });
+  ASSERT_FALSE(after.through.empty());
+  EXPECT_EQ(after.through.back(), (std::pair<std::string, std::string>{"top/", ""}));
+
   fake_result seen;
   walk(tree(), "top/**/*", {}, &seen);
   ASSERT_FALSE(seen.through.empty());
