@@ -230,10 +230,6 @@ bool starts_block(const listing_line& read, bool* after_folder) {
 
 listing_line read_line(const char* line, std::size_t length) {
   listing_line read{line_kind::foreign, line, 0, {}};
-  // A name prints its control characters as `?`: a line that holds one
-  // (a NUL, a CR alone between lines) is no line a listing holds.
-  for (std::size_t at = 0; at < length; ++at)
-    if (static_cast<unsigned char>(line[at]) < 0x20 || line[at] == 0x7F) return read;
   if (blanks(line, length))
     read.kind = line_kind::blank;
   else if (read_file_line(line, length, &read))
@@ -253,5 +249,12 @@ listing_line read_line(const char* line, std::size_t length) {
       break;
     }
   }
+  // A name prints its control characters as `?`: a name or folder that
+  // holds one (a NUL, a CR alone between lines) is none a listing holds.
+  // The rest of a line that is read as one holds none: its figures are
+  // digits, its head and rule the listing's own.
+  for (std::size_t at = 0; at < read.length; ++at)
+    if (static_cast<unsigned char>(read.text[at]) < 0x20 || read.text[at] == 0x7F)
+      read.kind = line_kind::foreign;
   return read;
 }
